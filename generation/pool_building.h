@@ -1,0 +1,24 @@
+// Building the pool of the current operand count and drawing questions from it.
+#pragma once
+
+#include <string>
+
+#include "generation/question_types.h"
+#include "generation/settings_source.h"
+
+inline constexpr double exhaustive_limit = 666;
+
+// The three process-wide arrays.
+struct global_arrays {
+  text_array selected_operators;
+  question_pool two_operand_pool;
+  question_pool three_operand_pool;
+};
+
+void init_global_arrays(global_arrays& arrays);
+void free_global_arrays(global_arrays& arrays);
+
+// Returns whether the generator filled every share.
+bool generate_question_pools(global_arrays& arrays, settings_source& settings);
+// A drawn question, removed from the pool; the empty text when the pool is empty.
+std::string draw_question(global_arrays& arrays, settings_source& settings);

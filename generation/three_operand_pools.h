@@ -1,0 +1,28 @@
+// Three-operand pools: exhaustive enumeration and random sampling.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "generation/question_types.h"
+
+void enumerate_three_operand_questions(question_pool& pool, const text_array& operators,
+                                       int32_t operand_min, int32_t operand_max,
+                                       int32_t answer_min, int32_t answer_max,
+                                       int32_t zero_allowed_add, int32_t zero_allowed_sub,
+                                       int32_t zero_allowed_mul, int32_t zero_allowed_div);
+
+// Returns whether every operator's share was filled.
+bool sample_three_operand_questions(question_pool& pool, const text_array& operators,
+                                    int32_t operand_min, int32_t operand_max,
+                                    int32_t answer_min, int32_t answer_max,
+                                    int32_t zero_allowed_add, int32_t zero_allowed_sub,
+                                    int32_t zero_allowed_mul, int32_t zero_allowed_div,
+                                    int32_t count_per_operator);
+
+// "a×b" (with or without "=") becomes "p÷a" or "p÷b".
+std::string multiplication_to_division(std::string product);
+
+// 1 when an operand of the text is "0"; both normalise the caller's text.
+int32_t three_operand_text_has_zero(std::string& text);
+int32_t two_operand_text_has_zero(std::string& text);

@@ -1,0 +1,22 @@
+// Two-operand pools: every qualifying pair, or random pairs up to a quota.
+#pragma once
+
+#include <cstdint>
+
+#include "generation/question_types.h"
+
+// A random share gives up after this many rejected attempts in a row.
+inline constexpr int32_t max_consecutive_rejections = 1'000'000;
+
+void enumerate_two_operand_questions(question_pool& pool, const text_array& operators,
+                                     int32_t operand_min, int32_t operand_max,
+                                     int32_t answer_min, int32_t answer_max,
+                                     int32_t zero_allowed_add, int32_t zero_allowed_sub,
+                                     int32_t zero_allowed_mul, int32_t zero_allowed_div);
+
+// Returns whether every operator's share was filled.
+bool sample_two_operand_questions(question_pool& pool, const text_array& operators,
+                                  int32_t operand_min, int32_t operand_max, int32_t answer_min,
+                                  int32_t answer_max, int32_t zero_allowed_add,
+                                  int32_t zero_allowed_sub, int32_t zero_allowed_mul,
+                                  int32_t zero_allowed_div, int32_t count_per_operator);

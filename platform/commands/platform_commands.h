@@ -1,0 +1,44 @@
+// The platform's text, number and random commands. Texts are UTF-8 byte strings;
+// positions are 1-based byte positions and matches begin only at a character start.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A text read as a decimal integer after full-width forms and the ideographic space
+// are read as ASCII: leading white space, an optional sign, then digits; 0 without digits.
+int32_t cmd_to_integer(std::string_view text);
+// A real truncated toward zero, keeping the low 32 bits.
+int32_t cmd_to_integer(double value);
+
+std::string cmd_to_text(int32_t value);           // "%d"
+std::string cmd_to_text(double value);            // "%.13g"
+std::string cmd_to_text(float value);             // six significant digits, then "%.6g"
+std::string cmd_to_text(std::string_view value);  // a copy
+inline std::string cmd_to_text(const char* value) { return std::string(value); }
+inline std::string cmd_to_text(const std::string& value) { return value; }
+
+// Replaces occurrences of sought, scanning by whole characters. The defaults remove
+// every occurrence. count < 0 means every occurrence from start on.
+std::string cmd_replace_text(std::string_view text, std::string_view sought,
+                             std::string_view replacement = {}, int32_t start = 1,
+                             int32_t count = -1, bool case_sensitive = true);
+
+// 1-based position of the first match at or after start, or -1.
+int32_t cmd_find_text(std::string_view text, std::string_view sought, int32_t start = 1,
+                      bool ignore_case = false);
+
+// The leading number of a text as a double (full-width digits, signs and points read as
+// ASCII, leading blanks skipped); 0 for an empty text or one that does not begin with one.
+double cmd_to_number(std::string_view text);
+
+// The one-character text of a character code.
+std::string cmd_char_from_code(int32_t code);
+
+// A whole number between two inclusive bounds from the process's one generator:
+// a negative bound counts as 0, the bounds are put in order, and the result is
+// lo + (r mod (hi - lo + 1)) with r the generator's next 15-bit value.
+int32_t cmd_random_number(int32_t lo, int32_t hi);
+void cmd_set_random_seed();               // from the tick count
+void cmd_set_random_seed(uint32_t seed);  // repeatable runs

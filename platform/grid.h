@@ -1,0 +1,69 @@
+// The grid control's model: cells, merged ranges, row heights and column widths,
+// with no Qt. Rows and columns count from 0. Colours are 0x00BBGGRR values.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr uint32_t grid_default_back_colour = 0x00FFFFFF;
+inline constexpr uint32_t grid_default_text_colour = 0x00000000;
+
+struct grid_cell {
+  std::string text;
+  uint32_t back_colour = grid_default_back_colour;
+  uint32_t text_colour = grid_default_text_colour;
+  int32_t font_height = 0;  // 0: the grid's default cell font
+  int32_t font_style = 0;   // 1: bold
+  int32_t alignment = 0;    // 0: the grid's default, 2: centred horizontally
+  bool read_only = false;
+};
+
+struct grid_range {
+  int32_t first_row, first_column, last_row, last_column;
+};
+
+struct grid;  // defined with the implementation below
+
+// Reading and writing the shape. A written row count of 0 or less is ignored; every row
+// then has the default height.
+int32_t grid_prop_row_count(const grid& g);
+void grid_prop_row_count(grid& g, int32_t rows);
+int32_t grid_prop_column_count(const grid& g);
+void grid_clear(grid& g);
+
+// Range operations: inclusive bounds; the last row and column are clamped to the grid;
+// nothing happens for a negative index or a reversed or empty range.
+void grid_set_range_back_colour(grid& g, int32_t first_row, int32_t first_column,
+                                int32_t last_row, int32_t last_column, uint32_t colour);
+void grid_set_range_text_colour(grid& g, int32_t first_row, int32_t first_column,
+                                int32_t last_row, int32_t last_column, uint32_t colour);
+void grid_set_range_font_size(grid& g, int32_t first_row, int32_t first_column,
+                              int32_t last_row, int32_t last_column, int32_t height);
+void grid_set_range_font_style(grid& g, int32_t first_row, int32_t first_column,
+                               int32_t last_row, int32_t last_column, int32_t style);
+void grid_set_range_alignment(grid& g, int32_t first_row, int32_t first_column,
+                              int32_t last_row, int32_t last_column, int32_t alignment);
+void grid_set_range_read_only(grid& g, int32_t first_row, int32_t first_column,
+                              int32_t last_row, int32_t last_column, bool read_only);
+
+// Kind 1: a text cell. A number is stored as its shortest decimal form of up to
+// 13 significant digits. Colours, font, alignment and read-only state stay.
+void grid_set_cell_content(grid& g, int32_t row, int32_t column, int32_t kind,
+                           std::string_view text);
+void grid_set_cell_content(grid& g, int32_t row, int32_t column, int32_t kind, double number);
+// A cell's text; std::nullopt for a cell outside the grid.
+std::optional<std::string> grid_get_cell_content(const grid& g, int32_t row, int32_t column);
+
+void grid_merge_cells(grid& g, int32_t first_row, int32_t first_column, int32_t last_row,
+                      int32_t last_column);
+void grid_set_row_height(grid& g, int32_t row, int32_t height);
+void grid_set_column_width(grid& g, int32_t column, int32_t width);
+
+// For the view, the printing and tests.
+const grid_cell& grid_cell_at(const grid& g, int32_t row, int32_t column);
+const grid_range* grid_merged_range_at(const grid& g, int32_t row, int32_t column);
+int32_t grid_row_height(const grid& g, int32_t row);
+int32_t grid_column_width(const grid& g, int32_t column);
