@@ -6,34 +6,43 @@
 #include <string>
 #include <string_view>
 
-// A text read as a decimal integer after full-width forms and the ideographic space
-// are read as ASCII: leading white space, an optional sign, then digits; 0 without digits.
+// A text read as a decimal integer after full-width forms (U+FF01..U+FF5E) and the
+// ideographic space (U+3000) are read as ASCII: leading white space, an optional sign,
+// then digits; 0 without digits. A value beyond 32 bits clamps to INT32_MIN or INT32_MAX.
 int32_t cmd_to_integer(std::string_view text);
-// A real truncated toward zero, keeping the low 32 bits.
+// A real truncated toward zero, keeping the low 32 bits; NaN and the infinities give 0.
 int32_t cmd_to_integer(double value);
 
-std::string cmd_to_text(int32_t value);           // "%d"
-std::string cmd_to_text(double value);            // "%.13g"
-std::string cmd_to_text(float value);             // six significant digits, then "%.6g"
+std::string cmd_to_text(int32_t value);  // "%d"
+std::string cmd_to_text(double value);   // "%.13g"
+// Six significant digits, halves away from zero, then "%.6g"; a negative zero is "0".
+std::string cmd_to_text(float value);
 std::string cmd_to_text(std::string_view value);  // a copy
-inline std::string cmd_to_text(const char* value) { return std::string(value); }
-inline std::string cmd_to_text(const std::string& value) { return value; }
+inline std::string cmd_to_text(const char* value) {
+  return std::string(value);
+}
+inline std::string cmd_to_text(const std::string& value) {
+  return value;
+}
 
 // Replaces occurrences of sought, scanning by whole characters. The defaults remove
-// every occurrence. count < 0 means every occurrence from start on.
+// every occurrence. count < 0 means every occurrence from start on; an empty sought
+// text replaces nothing.
 std::string cmd_replace_text(std::string_view text, std::string_view sought,
                              std::string_view replacement = {}, int32_t start = 1,
                              int32_t count = -1, bool case_sensitive = true);
 
-// 1-based position of the first match at or after start, or -1.
+// 1-based position of the first match at or after start, or -1 (also for an empty sought
+// text). ignore_case folds the ASCII letters only.
 int32_t cmd_find_text(std::string_view text, std::string_view sought, int32_t start = 1,
                       bool ignore_case = false);
 
 // The leading number of a text as a double (full-width digits, signs and points read as
 // ASCII, leading blanks skipped); 0 for an empty text or one that does not begin with one.
+// Only decimal numbers count: sign, digits, point, fraction, exponent.
 double cmd_to_number(std::string_view text);
 
-// The one-character text of a character code.
+// The one-character UTF-8 text of a Unicode code point; empty for 0 and invalid codes.
 std::string cmd_char_from_code(int32_t code);
 
 // A whole number between two inclusive bounds from the process's one generator:

@@ -1,0 +1,36 @@
+#include <chrono>
+#include <cstdint>
+#include <utility>
+
+#include "platform/commands/platform_commands.h"
+
+namespace {
+
+// The process's one generator: a linear congruential generator with 15-bit outputs.
+uint32_t generator_state = 1;
+
+int32_t next_random_value() {
+  generator_state = generator_state * 214013u + 2531011u;
+  return static_cast<int32_t>((generator_state >> 16) & 0x7FFFu);
+}
+
+}  // namespace
+
+int32_t cmd_random_number(int32_t lo, int32_t hi) {
+  if (lo < 0) lo = 0;
+  if (hi < 0) hi = 0;
+  if (lo > hi) std::swap(lo, hi);
+  if (lo == hi) return lo;
+  const int64_t span = int64_t{hi} - lo + 1;  // up to 2^31, beyond 32 bits
+  return static_cast<int32_t>(lo + next_random_value() % span);
+}
+
+void cmd_set_random_seed() {
+  const auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+  cmd_set_random_seed(static_cast<uint32_t>(ticks.count()));
+}
+
+void cmd_set_random_seed(uint32_t seed) {
+  generator_state = seed;
+}
