@@ -11,8 +11,7 @@ int32_t normalise_and_count_operands(std::string& question);
 // Removes every "=" and " " from the text and returns its value, or -1.0.
 float evaluate_question(std::string& question, int32_t operand_count);
 
-int32_t count_occurrences(const std::string& text, const std::string& sought,
-                          bool case_sensitive);
+int32_t count_occurrences(const std::string& text, const std::string& sought, bool case_sensitive);
 // What follows the last occurrence of the separator; empty when absent.
 std::string text_after_separator(const std::string& text, const std::string& separator);
 // What precedes the first occurrence of the separator; empty when absent.
