@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +26,32 @@ struct grid_range {
   int32_t first_row, first_column, last_row, last_column;
 };
 
-struct grid;  // defined with the implementation below
+// The grid's design values.
+inline constexpr int32_t grid_design_row_count = 32;
+inline constexpr int32_t grid_design_column_count = 9;
+inline constexpr int32_t grid_default_row_height = 33;
+inline constexpr int32_t grid_default_column_width = 60;
+// The height in pixels of the default cell font, used where a cell's font_height is 0.
+inline constexpr int32_t grid_default_font_height = 14;
+
+struct grid {
+  int32_t rows = grid_design_row_count;
+  int32_t columns = grid_design_column_count;
+  std::vector<grid_cell> cells = std::vector<grid_cell>(rows * columns);  // row by row
+  std::vector<int32_t> row_heights = std::vector<int32_t>(rows, grid_default_row_height);
+  std::vector<int32_t> column_widths = std::vector<int32_t>(columns, grid_default_column_width);
+  std::vector<grid_range> merges;
+  // Per cell, the index into merges of the merged range that covers it, or -1.
+  std::vector<int32_t> merge_of_cell = std::vector<int32_t>(rows * columns, -1);
+
+  // A view redraws once after a burst of changes, not once per operation: every change
+  // bumps revision (and shape_revision when rows, columns or merges change), and the first
+  // change after the view's refresh calls changed, which schedules that refresh.
+  uint64_t revision = 0;
+  uint64_t shape_revision = 0;
+  bool change_pending = false;
+  std::function<void()> changed;
+};
 
 // Reading and writing the shape. A written row count of 0 or less is ignored; every row
 // then has the default height.
@@ -36,18 +62,18 @@ void grid_clear(grid& g);
 
 // Range operations: inclusive bounds; the last row and column are clamped to the grid;
 // nothing happens for a negative index or a reversed or empty range.
-void grid_set_range_back_colour(grid& g, int32_t first_row, int32_t first_column,
-                                int32_t last_row, int32_t last_column, uint32_t colour);
-void grid_set_range_text_colour(grid& g, int32_t first_row, int32_t first_column,
-                                int32_t last_row, int32_t last_column, uint32_t colour);
-void grid_set_range_font_size(grid& g, int32_t first_row, int32_t first_column,
-                              int32_t last_row, int32_t last_column, int32_t height);
-void grid_set_range_font_style(grid& g, int32_t first_row, int32_t first_column,
-                               int32_t last_row, int32_t last_column, int32_t style);
-void grid_set_range_alignment(grid& g, int32_t first_row, int32_t first_column,
-                              int32_t last_row, int32_t last_column, int32_t alignment);
-void grid_set_range_read_only(grid& g, int32_t first_row, int32_t first_column,
-                              int32_t last_row, int32_t last_column, bool read_only);
+void grid_set_range_back_colour(grid& g, int32_t first_row, int32_t first_column, int32_t last_row,
+                                int32_t last_column, uint32_t colour);
+void grid_set_range_text_colour(grid& g, int32_t first_row, int32_t first_column, int32_t last_row,
+                                int32_t last_column, uint32_t colour);
+void grid_set_range_font_size(grid& g, int32_t first_row, int32_t first_column, int32_t last_row,
+                              int32_t last_column, int32_t height);
+void grid_set_range_font_style(grid& g, int32_t first_row, int32_t first_column, int32_t last_row,
+                               int32_t last_column, int32_t style);
+void grid_set_range_alignment(grid& g, int32_t first_row, int32_t first_column, int32_t last_row,
+                              int32_t last_column, int32_t alignment);
+void grid_set_range_read_only(grid& g, int32_t first_row, int32_t first_column, int32_t last_row,
+                              int32_t last_column, bool read_only);
 
 // Kind 1: a text cell. A number is stored as its shortest decimal form of up to
 // 13 significant digits. Colours, font, alignment and read-only state stay.
