@@ -1,0 +1,353 @@
+// Pool building and drawing, driven by a recording settings source.
+#include "generation/pool_building.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "generation/fixed_settings_source.h"
+#include "platform/commands/platform_commands.h"
+
+namespace {
+
+using names = std::vector<std::string>;
+
+const std::string 小 = "编辑框_参数范围_小";
+const std::string 大 = "编辑框_参数范围_大";
+const std::string 答小 = "编辑框_范围_小";
+const std::string 答大 = "编辑框_范围_大";
+const std::string 数量 = "编辑框_题目数量";
+const std::string 乘除 = "选择框_乘除";
+const std::string 运算元数 = "组合框_运算元数";
+
+struct pools_fixture : ::testing::Test {
+  void SetUp() override {
+    init_global_arrays(arrays);
+    arrays.selected_operators = {"+"};
+    cmd_set_random_seed(12345u);
+  }
+  void TearDown() override { free_global_arrays(arrays); }
+
+  question_pool& pool_of(const std::string& operand_count) {
+    return operand_count == "3" ? arrays.three_operand_pool : arrays.two_operand_pool;
+  }
+
+  global_arrays arrays;
+  fixed_settings_source source;
+};
+
+// Distinct texts, so that a draw tells which slot it came from.
+question_pool numbered_pool(int32_t size) {
+  question_pool pool;
+  for (int32_t i = 1; i <= size; ++i) pool.push_back(cmd_to_text(i));
+  return pool;
+}
+
+// ---- The order and number of the reads ----
+
+struct read_case {
+  const char* label;
+  std::string operand_count;
+  std::string operand_max;
+  names expected;
+};
+
+class read_order : public pools_fixture, public ::testing::WithParamInterface<read_case> {};
+
+TEST_P(read_order, GenerationReadsInTheWindowsOrder) {
+  const read_case& c = GetParam();
+  source.values.operand_count = c.operand_count;
+  source.values.operand_max = c.operand_max;
+  source.values.question_count = "4";
+  generate_question_pools(arrays, source);
+  EXPECT_EQ(source.reads, c.expected);
+}
+
+const names combo = {运算元数, 运算元数};
+
+names join(std::initializer_list<names> parts) {
+  names all;
+  for (const names& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, read_order,
+    ::testing::Values(read_case{"two_exhaustive", "2", "5",
+                                join({{小, 大}, combo, {乘除, 小, 大, 答小, 答大}, combo})},
+                      read_case{"two_random", "2", "25",
+                                join({{小, 大}, combo, {乘除, 小, 大, 答小, 答大, 数量}, combo})},
+                      read_case{"three_exhaustive", "3", "5",
+                                join({{小, 大}, combo, combo, {乘除, 小, 大, 答小, 答大}})},
+                      read_case{"three_random", "3", "8",
+                                join({{小, 大}, combo, combo, {乘除, 小, 大, 答小, 答大, 数量}})},
+                      read_case{"no_selection", "", "5", join({{小, 大}, combo, combo})},
+                      read_case{"other_text", "4", "5", join({{小, 大}, combo, combo})}),
+    [](const auto& row) { return std::string(row.param.label); });
+
+TEST_F(pools_fixture, DrawReadsTheOperandCountTwice) {
+  for (const std::string count : {"2", "3", "", "4"}) {
+    SCOPED_TRACE(count);
+    source.values.operand_count = count;
+    source.reads.clear();
+    draw_question(arrays, source);
+    EXPECT_EQ(source.reads, join({combo, combo}));
+  }
+}
+
+// ---- Exhaustive or random ----
+
+struct mode_case {
+  std::string operand_count;
+  std::string operand_min;
+  std::string operand_max;
+  bool random;
+  int32_t exhaustive_size;  // "+" alone, answers unbounded in practice
+};
+
+class mode_boundary : public pools_fixture, public ::testing::WithParamInterface<mode_case> {};
+
+TEST_P(mode_boundary, SizeTestChoosesTheGenerator) {
+  const mode_case& c = GetParam();
+  source.values = {c.operand_count, c.operand_min, c.operand_max, "-1000", "1000", "3", 0};
+  EXPECT_TRUE(generate_question_pools(arrays, source));
+  const bool read_count = std::count(source.reads.begin(), source.reads.end(), 数量) == 1;
+  EXPECT_EQ(read_count, c.random);
+  const question_pool& pool = pool_of(c.operand_count);
+  EXPECT_EQ(pool.size(), static_cast<std::size_t>(c.random ? 3 : c.exhaustive_size));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, mode_boundary,
+    ::testing::Values(mode_case{"2", "0", "24", false, 625}, mode_case{"2", "0", "25", true, 0},
+                      mode_case{"3", "0", "7", false, 512}, mode_case{"3", "0", "8", true, 0},
+                      mode_case{"2", "-5", "5", false, 121}, mode_case{"3", "-5", "5", true, 0},
+                      mode_case{"2", "7", "7", false, 1}, mode_case{"3", "7", "7", false, 1}));
+
+// ---- The window's defaults ----
+
+TEST_F(pools_fixture, DefaultsGiveThe36SumsOnceThenEmptyTexts) {
+  EXPECT_TRUE(generate_question_pools(arrays, source));
+  names expected;
+  for (int32_t a = 0; a <= 5; ++a) {
+    for (int32_t b = 0; b <= 5; ++b)
+      expected.push_back(cmd_to_text(a) + "+" + cmd_to_text(b) + "=");
+  }
+  names drawn;
+  for (int32_t i = 0; i < 36; ++i) drawn.push_back(draw_question(arrays, source));
+  for (int32_t i = 36; i < 90; ++i) EXPECT_EQ(draw_question(arrays, source), "") << i;
+  std::sort(drawn.begin(), drawn.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(drawn, expected);
+  EXPECT_EQ(remaining_entry_count(arrays, arrays.two_operand_pool), 0);
+}
+
+// ---- Zero flags, seen through the pool of one operator over 0..5 ----
+
+struct zero_case {
+  std::string op;
+  int32_t ticked;
+  std::size_t size;
+};
+
+class zero_flags : public pools_fixture, public ::testing::WithParamInterface<zero_case> {};
+
+TEST_P(zero_flags, TickedBoxKeepsZeroOutOfMultiplicationAndDivisionOnly) {
+  const zero_case& c = GetParam();
+  arrays.selected_operators = {c.op};
+  source.values.no_zero = c.ticked;
+  generate_question_pools(arrays, source);
+  EXPECT_EQ(arrays.two_operand_pool.size(), c.size);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, zero_flags,
+                         ::testing::Values(zero_case{"+", 1, 36}, zero_case{"+", 0, 36},
+                                           zero_case{"-", 1, 21}, zero_case{"-", 0, 21},
+                                           zero_case{"×", 1, 25}, zero_case{"×", 0, 36},
+                                           zero_case{"÷", 1, 10}, zero_case{"÷", 0, 15}));
+
+// ---- Short pools and the result ----
+
+TEST_F(pools_fixture, NoOperatorGivesAnEmptyPool) {
+  arrays.selected_operators.clear();
+  for (const std::string max : {"5", "30"}) {
+    SCOPED_TRACE(max);
+    source.values.operand_max = max;
+    EXPECT_TRUE(generate_question_pools(arrays, source));
+    EXPECT_TRUE(arrays.two_operand_pool.empty());
+    EXPECT_EQ(draw_question(arrays, source), "");
+  }
+}
+
+TEST_F(pools_fixture, PoolOfOneIsDrawnOnce) {
+  source.values.operand_min = "4";
+  source.values.operand_max = "4";
+  generate_question_pools(arrays, source);
+  EXPECT_EQ(remaining_entry_count(arrays, arrays.two_operand_pool), 1);
+  EXPECT_EQ(draw_question(arrays, source), "4+4=");
+  EXPECT_EQ(remaining_entry_count(arrays, arrays.two_operand_pool), 0);
+  EXPECT_EQ(draw_question(arrays, source), "");
+}
+
+TEST_F(pools_fixture, UnreachableQuotaIsReported) {
+  source.values = {"2", "0", "30", "1000", "2000", "5", 0};
+  EXPECT_FALSE(generate_question_pools(arrays, source));
+}
+
+TEST_F(pools_fixture, RegenerationReplacesTheRestOfThePool) {
+  generate_question_pools(arrays, source);
+  for (int32_t i = 0; i < 10; ++i) draw_question(arrays, source);
+  generate_question_pools(arrays, source);
+  EXPECT_EQ(remaining_entry_count(arrays, arrays.two_operand_pool), 36);
+  EXPECT_EQ(remaining_entries(arrays, arrays.two_operand_pool).front(), "0+0=");
+}
+
+// ---- Pools beyond the random range ----
+
+TEST_F(pools_fixture, FirstDrawFromALargePoolStaysWithinThe15BitRange) {
+  const int32_t size = 40'000;
+  names drawn;
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    arrays.two_operand_pool = numbered_pool(size);
+    reset_pool_index(arrays, arrays.two_operand_pool);
+    cmd_set_random_seed(seed);
+    drawn.assign(1, draw_question(arrays, source));
+    EXPECT_LE(cmd_to_integer(drawn.front()), 32'768) << seed;
+  }
+  // Later entries move down and are reached all the same.
+  for (int32_t i = 1; i < size; ++i) drawn.push_back(draw_question(arrays, source));
+  EXPECT_EQ(draw_question(arrays, source), "");
+  std::sort(drawn.begin(), drawn.end());
+  question_pool all = numbered_pool(size);
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(drawn, all);
+}
+
+// ---- Operand counts ----
+
+TEST_F(pools_fixture, SwitchingTheOperandCountLeavesTheOtherPoolAlone) {
+  generate_question_pools(arrays, source);
+  for (int32_t i = 0; i < 5; ++i) draw_question(arrays, source);
+  const text_array two_rest = remaining_entries(arrays, arrays.two_operand_pool);
+  ASSERT_EQ(two_rest.size(), 31u);
+
+  source.values.operand_count = "3";
+  generate_question_pools(arrays, source);
+  EXPECT_EQ(remaining_entries(arrays, arrays.two_operand_pool), two_rest);
+  const std::size_t three_size = arrays.three_operand_pool.size();
+  ASSERT_GT(three_size, 0u);
+  const std::string drawn = draw_question(arrays, source);
+  EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '+'), 2) << drawn;
+  EXPECT_EQ(remaining_entry_count(arrays, arrays.three_operand_pool),
+            static_cast<int32_t>(three_size) - 1);
+  EXPECT_EQ(remaining_entries(arrays, arrays.two_operand_pool), two_rest);
+}
+
+TEST_F(pools_fixture, OtherOperandCountsFillAndDrawNothing) {
+  arrays.two_operand_pool = {"1+1="};
+  arrays.three_operand_pool = {"1+1+1="};
+  for (const std::string count : {"", "4", "2 ", "３"}) {
+    SCOPED_TRACE(count);
+    source.values.operand_count = count;
+    EXPECT_TRUE(generate_question_pools(arrays, source));
+    EXPECT_EQ(draw_question(arrays, source), "");
+    EXPECT_EQ(arrays.two_operand_pool, question_pool{"1+1="});
+    EXPECT_EQ(arrays.three_operand_pool, question_pool{"1+1+1="});
+  }
+}
+
+TEST(global_arrays_lifecycle, InitAndFreeLeaveEverythingEmpty) {
+  global_arrays arrays;
+  init_global_arrays(arrays);
+  EXPECT_TRUE(arrays.selected_operators.empty());
+  EXPECT_TRUE(arrays.two_operand_pool.empty());
+  EXPECT_TRUE(arrays.three_operand_pool.empty());
+  arrays.selected_operators = {"+", "-"};
+  arrays.two_operand_pool = numbered_pool(50);
+  arrays.three_operand_pool = numbered_pool(5);
+  fixed_settings_source source;
+  draw_question(arrays, source);
+  free_global_arrays(arrays);
+  EXPECT_TRUE(arrays.selected_operators.empty());
+  EXPECT_TRUE(arrays.two_operand_pool.empty());
+  EXPECT_TRUE(arrays.three_operand_pool.empty());
+  EXPECT_EQ(remaining_entry_count(arrays, arrays.two_operand_pool), 0);
+}
+
+// ---- The same draws as a pool that removes and shifts ----
+
+std::string reference_draw(question_pool& pool) {
+  if (pool.empty()) return std::string();
+  const int32_t position = cmd_random_number(1, static_cast<int32_t>(pool.size()));
+  std::string result = pool[static_cast<std::size_t>(position - 1)];
+  pool.erase(pool.begin() + (position - 1));
+  return result;
+}
+
+struct equivalence_case {
+  std::string operand_count;
+  int32_t size;
+  int32_t draws;
+  uint32_t seed;
+};
+
+class same_as_remove_and_shift : public pools_fixture,
+                                 public ::testing::WithParamInterface<equivalence_case> {};
+
+TEST_P(same_as_remove_and_shift, SameSeedSameTextsSameOrder) {
+  const equivalence_case& c = GetParam();
+  source.values.operand_count = c.operand_count;
+  // Sizes and contents vary with the seed; a few repeats stay separate entries.
+  cmd_set_random_seed(c.seed);
+  question_pool pool = numbered_pool(c.size);
+  for (int32_t i = 0; i < c.size / 10; ++i) {
+    pool[static_cast<std::size_t>(cmd_random_number(0, c.size - 1))] = "dup";
+  }
+  question_pool reference = pool;
+  pool_of(c.operand_count) = pool;
+  reset_pool_index(arrays, pool_of(c.operand_count));
+
+  cmd_set_random_seed(c.seed);
+  names expected;
+  for (int32_t i = 0; i < c.draws; ++i) expected.push_back(reference_draw(reference));
+  cmd_set_random_seed(c.seed);
+  names actual;
+  for (int32_t i = 0; i < c.draws; ++i) actual.push_back(draw_question(arrays, source));
+
+  EXPECT_EQ(actual, expected);
+  EXPECT_EQ(remaining_entries(arrays, pool_of(c.operand_count)), reference);
+  EXPECT_EQ(remaining_entry_count(arrays, pool_of(c.operand_count)),
+            static_cast<int32_t>(reference.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, same_as_remove_and_shift,
+    ::testing::Values(equivalence_case{"2", 1, 3, 1}, equivalence_case{"3", 2, 2, 2},
+                      equivalence_case{"2", 7, 10, 3}, equivalence_case{"3", 100, 60, 4},
+                      equivalence_case{"2", 1000, 1000, 5}, equivalence_case{"3", 4097, 4100, 6},
+                      equivalence_case{"2", 33'000, 3000, 7},
+                      equivalence_case{"3", 70'000, 1500, 8}));
+
+// Generated pools, refilled between draws, against the reference.
+TEST_F(pools_fixture, DrawsAcrossRegenerationsMatchTheReference) {
+  arrays.selected_operators = {"+", "-", "×", "÷"};
+  source.values = {"2", "0", "40", "0", "100", "300", 1};
+  for (uint32_t seed : {11u, 22u, 33u}) {
+    SCOPED_TRACE(seed);
+    cmd_set_random_seed(seed);
+    generate_question_pools(arrays, source);
+    question_pool reference = arrays.two_operand_pool;
+    ASSERT_EQ(reference.size(), 1200u);
+    cmd_set_random_seed(seed + 1);
+    names expected;
+    for (int32_t i = 0; i < 700; ++i) expected.push_back(reference_draw(reference));
+    cmd_set_random_seed(seed + 1);
+    names actual;
+    for (int32_t i = 0; i < 700; ++i) actual.push_back(draw_question(arrays, source));
+    EXPECT_EQ(actual, expected);
+  }
+}
+
+}  // namespace
