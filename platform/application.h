@@ -1,0 +1,23 @@
+// The platform's start-up, the loading of the start-up window and the message loop.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/controls.h"
+
+// Starts the toolkit (reusing an application object that a test made already) and sets
+// the current directory to the program's own directory.
+void init_runtime();
+// The routine runs once at program end, after the message loop has ended.
+void register_exit_routine(void (*routine)());
+// Creates the window and every control of the design, fills their handles, runs the
+// created handler and shows the window. A window that can't be made ends the process
+// with "载入启动窗口失败".
+void load_startup_window(top_level_window& w, window_design& design);
+// Dispatches events until the last window is closed.
+int32_t run_message_loop();
+// Ends the process through the platform's error box.
+[[noreturn]] void platform_fatal_error(std::string_view text);
+// Redraws the grid views whose models changed; the message loop does this on its own.
+void refresh_grid_views();

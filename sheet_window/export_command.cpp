@@ -1,0 +1,3 @@
+#include "sheet_window/handlers.h"
+
+void export_button_handler() {}

@@ -1,0 +1,14 @@
+// The exercise sheet's layout in the grid: blocks of 32 rows (title, header, 30 rows of
+// three questions), numbered across the rows, then down, then on to the next block.
+#pragma once
+
+#include <cstdint>
+
+struct grid;
+
+// Empties the grid and lays out an empty sheet for n questions (one block for n <= 0).
+void sheet_layout(grid& g, int32_t n);
+// The title and header rows of the block whose title is at row title_row, and the widths.
+void page_header(grid& g, int32_t title_row);
+// The same on the main window's grid.
+void sheet_layout(int32_t n);

@@ -1,0 +1,13 @@
+// The main window's design: every control's kind, name, caption, default, geometry, state
+// and bound handler.
+#pragma once
+
+#include "platform/controls.h"
+#include "sheet_window/main_window.h"
+
+// Outer size of the window and its client area.
+inline constexpr int32_t main_window_outer_width = 967;
+inline constexpr int32_t main_window_outer_height = 568;
+
+// The design, with each row's handle pointing at the control of w.
+window_design main_window_design(main_window& w);
