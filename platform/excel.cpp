@@ -1,0 +1,375 @@
+// The spreadsheet automation layer. The workbook lives in memory as rows of cells and is
+// written with libxlsxwriter only when it is saved, through a temporary file in the target
+// folder that is renamed over the target once it is complete.
+#include "platform/excel.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+struct cell_range {
+  int32_t first_row, first_column, last_row, last_column;
+};
+
+struct excel_cell {
+  std::string value;
+  std::string number_format;
+  lxw_format_alignments horizontal = LXW_ALIGN_NONE;
+  lxw_format_alignments vertical = LXW_ALIGN_NONE;
+  bool as_number = false;  // a numeric text written into a cell not formatted as text
+  double number = 0;
+};
+
+// The largest sheet a workbook can hold.
+constexpr int32_t last_sheet_row = 1048575;
+constexpr int32_t last_sheet_column = 16383;
+
+}  // namespace
+
+struct excel_instance {
+  bool quit = false;
+};
+
+struct excel_book {
+  std::vector<std::vector<excel_cell>> rows;
+  std::vector<cell_range> merged;
+  std::optional<cell_range> current;
+};
+
+namespace {
+
+// "a1", "I33", "aa100": column letters then a row number, both counted from 1.
+std::optional<std::pair<int32_t, int32_t>> parse_reference(std::string_view reference) {
+  size_t i = 0;
+  int64_t column = 0;
+  while (i < reference.size() && i < 3) {
+    char ch = reference[i];
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    if (ch < 'A' || ch > 'Z') break;
+    column = column * 26 + (ch - 'A' + 1);
+    ++i;
+  }
+  if (i == 0 || i == reference.size()) return std::nullopt;
+  int64_t row = 0;
+  for (; i < reference.size(); ++i) {
+    const char ch = reference[i];
+    if (ch < '0' || ch > '9' || row > last_sheet_row + 1) return std::nullopt;
+    row = row * 10 + (ch - '0');
+  }
+  if (row < 1 || row > last_sheet_row + 1 || column > last_sheet_column + 1) return std::nullopt;
+  return std::pair{static_cast<int32_t>(row - 1), static_cast<int32_t>(column - 1)};
+}
+
+excel_cell& cell_at(excel_book& book, int32_t row, int32_t column) {
+  if (static_cast<size_t>(row) >= book.rows.size()) book.rows.resize(row + 1);
+  auto& cells = book.rows[row];
+  if (static_cast<size_t>(column) >= cells.size()) cells.resize(column + 1);
+  return cells[column];
+}
+
+template <typename Change>
+void for_current_range(excel_workbook& workbook, Change change) {
+  if (!workbook.book || !workbook.book->current) return;
+  const cell_range r = *workbook.book->current;
+  for (int32_t row = r.first_row; row <= r.last_row; ++row)
+    for (int32_t column = r.first_column; column <= r.last_column; ++column)
+      change(cell_at(*workbook.book, row, column));
+}
+
+// Excel reads a value typed into a cell that is not text-formatted as a number when it is one.
+std::optional<double> as_number(const std::string& text) {
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())) ||
+      std::isspace(static_cast<unsigned char>(text.back())))
+    return std::nullopt;
+  const char* start = text.c_str();
+  char* end = nullptr;
+  const double number = std::strtod(start, &end);
+  if (end != start + text.size() || number - number != 0) return std::nullopt;
+  for (const char ch : text)
+    if (ch == 'x' || ch == 'X' || ch == 'n' || ch == 'N') return std::nullopt;  // hex, nan, inf
+  return number;
+}
+
+std::optional<lxw_format_alignments> horizontal_alignment(int32_t excel_constant) {
+  switch (excel_constant) {
+    case 1:
+      return LXW_ALIGN_NONE;  // general
+    case -4131:
+      return LXW_ALIGN_LEFT;
+    case -4108:
+      return LXW_ALIGN_CENTER;
+    case -4152:
+      return LXW_ALIGN_RIGHT;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<lxw_format_alignments> vertical_alignment(int32_t excel_constant) {
+  switch (excel_constant) {
+    case -4160:
+      return LXW_ALIGN_VERTICAL_TOP;
+    case -4108:
+      return LXW_ALIGN_VERTICAL_CENTER;
+    case -4107:
+      return LXW_ALIGN_VERTICAL_BOTTOM;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool overlaps(const cell_range& a, const cell_range& b) {
+  return a.first_row <= b.last_row && b.first_row <= a.last_row &&
+         a.first_column <= b.last_column && b.first_column <= a.last_column;
+}
+
+std::string reason_of(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return "文件夹不存在";
+    case EACCES:
+    case EPERM:
+      return "没有写入该文件夹的权限";
+    case EROFS:
+      return "文件夹所在的磁盘只读";
+    case ENOSPC:
+    case EDQUOT:
+      return "磁盘空间不足";
+    case EISDIR:
+      return "该路径是一个文件夹";
+    case ENAMETOOLONG:
+      return "文件名太长";
+    default:
+      return std::string("无法写入文件 (") + std::strerror(error) + ")";
+  }
+}
+
+mode_t new_file_mode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// One format per combination of number format and alignment.
+class format_cache {
+ public:
+  explicit format_cache(lxw_workbook* workbook) : workbook_(workbook) {}
+  lxw_format* get(const excel_cell& cell) {
+    if (cell.number_format.empty() && cell.horizontal == LXW_ALIGN_NONE &&
+        cell.vertical == LXW_ALIGN_NONE)
+      return nullptr;
+    const auto key = std::make_tuple(cell.number_format, cell.horizontal, cell.vertical);
+    auto found = formats_.find(key);
+    if (found != formats_.end()) return found->second;
+    lxw_format* format = workbook_add_format(workbook_);
+    if (!cell.number_format.empty()) format_set_num_format(format, cell.number_format.c_str());
+    if (cell.horizontal != LXW_ALIGN_NONE) format_set_align(format, cell.horizontal);
+    if (cell.vertical != LXW_ALIGN_NONE) format_set_align(format, cell.vertical);
+    formats_.emplace(key, format);
+    return format;
+  }
+
+ private:
+  lxw_workbook* workbook_;
+  std::map<std::tuple<std::string, int, int>, lxw_format*> formats_;
+};
+
+void write_cell(lxw_worksheet* sheet, int32_t row, int32_t column, const excel_cell& cell,
+                lxw_format* format) {
+  const auto r = static_cast<lxw_row_t>(row);
+  const auto c = static_cast<lxw_col_t>(column);
+  if (cell.as_number)
+    worksheet_write_number(sheet, r, c, cell.number, format);
+  else if (!cell.value.empty())
+    worksheet_write_string(sheet, r, c, cell.value.c_str(), format);
+  else if (format != nullptr)
+    worksheet_write_blank(sheet, r, c, format);
+}
+
+// Writes the book as an .xlsx file at path; an empty text when it worked, else why not.
+std::string write_xlsx(const excel_book& book, const std::string& path) {
+  lxw_workbook* workbook = workbook_new(path.c_str());
+  if (workbook == nullptr) return "内存不足";
+  lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+  format_cache formats(workbook);
+
+  // A merged range shows its first cell; the other cells of it are written by the merge.
+  std::vector<std::vector<bool>> covered(book.rows.size());
+  for (const auto& m : book.merged)
+    for (int32_t row = m.first_row; row <= m.last_row && row < std::ssize(book.rows); ++row)
+      for (int32_t column = m.first_column; column <= m.last_column; ++column) {
+        if (std::ssize(covered[row]) <= column) covered[row].resize(column + 1);
+        covered[row][column] = true;
+      }
+
+  for (int32_t row = 0; row < std::ssize(book.rows); ++row) {
+    const auto& cells = book.rows[row];
+    for (int32_t column = 0; column < std::ssize(cells); ++column) {
+      if (column < std::ssize(covered[row]) && covered[row][column]) continue;
+      write_cell(sheet, row, column, cells[column], formats.get(cells[column]));
+    }
+  }
+  static const excel_cell empty_cell;
+  for (const auto& m : book.merged) {
+    const excel_cell& first =
+        m.first_row < std::ssize(book.rows) && m.first_column < std::ssize(book.rows[m.first_row])
+            ? book.rows[m.first_row][m.first_column]
+            : empty_cell;
+    lxw_format* format = formats.get(first);
+    worksheet_merge_range(sheet, static_cast<lxw_row_t>(m.first_row),
+                          static_cast<lxw_col_t>(m.first_column),
+                          static_cast<lxw_row_t>(m.last_row), static_cast<lxw_col_t>(m.last_column),
+                          first.as_number ? "" : first.value.c_str(), format);
+    if (first.as_number) write_cell(sheet, m.first_row, m.first_column, first, format);
+  }
+
+  errno = 0;
+  const lxw_error error = workbook_close(workbook);
+  if (error == LXW_NO_ERROR) return {};
+  if (error == LXW_ERROR_CREATING_XLSX_FILE && errno != 0) return reason_of(errno);
+  return std::string("写入文件时出错 (") + lxw_strerror(error) + ")";
+}
+
+}  // namespace
+
+void excel_app_create(excel_application& app) {
+  app.instance = std::make_shared<excel_instance>();
+}
+
+void excel_workbook_new(excel_workbook& workbook, excel_application& app) {
+  excel_workbook_release(workbook);
+  if (!app.instance || app.instance->quit) return;
+  workbook.book = std::make_shared<excel_book>();
+}
+
+// A new workbook has the one sheet; any other sheet number selects nothing new.
+void excel_wb_prop_sheet_number(excel_workbook& workbook, int32_t sheet) {
+  (void)workbook;
+  (void)sheet;
+}
+
+void excel_wb_prop_range_start(excel_workbook& workbook, std::string_view reference) {
+  if (!workbook.book) return;
+  workbook.range_start = reference;
+}
+
+void excel_wb_prop_range_end(excel_workbook& workbook, std::string_view reference) {
+  if (!workbook.book) return;
+  workbook.range_end = reference;
+  const auto first = parse_reference(workbook.range_start);
+  const auto last = parse_reference(workbook.range_end);
+  if (!first || !last) {
+    workbook.book->current.reset();
+    return;
+  }
+  workbook.book->current =
+      cell_range{std::min(first->first, last->first), std::min(first->second, last->second),
+                 std::max(first->first, last->first), std::max(first->second, last->second)};
+}
+
+void excel_wb_prop_number_format(excel_workbook& workbook, std::string_view format) {
+  for_current_range(workbook, [format](excel_cell& cell) { cell.number_format = format; });
+}
+
+void excel_range_merge(excel_workbook& workbook) {
+  if (!workbook.book || !workbook.book->current) return;
+  cell_range range = *workbook.book->current;
+  if (range.first_row == range.last_row && range.first_column == range.last_column) return;
+  // Merging over an earlier merge takes it in, so each cell is in one merged range at most.
+  auto& merged = workbook.book->merged;
+  for (auto it = merged.begin(); it != merged.end();) {
+    if (overlaps(*it, range)) {
+      range = {
+          std::min(range.first_row, it->first_row), std::min(range.first_column, it->first_column),
+          std::max(range.last_row, it->last_row), std::max(range.last_column, it->last_column)};
+      it = merged.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  merged.push_back(range);
+}
+
+void excel_wb_prop_cell_value(excel_workbook& workbook, std::string_view value) {
+  const std::string text(value);
+  const auto number = as_number(text);
+  for_current_range(workbook, [&](excel_cell& cell) {
+    cell.value = text;
+    cell.as_number = number.has_value() && cell.number_format != "@";
+    cell.number = cell.as_number ? *number : 0;
+  });
+}
+
+void excel_wb_prop_horizontal_alignment(excel_workbook& workbook, int32_t alignment) {
+  const auto align = horizontal_alignment(alignment);
+  if (!align) return;
+  for_current_range(workbook, [align](excel_cell& cell) { cell.horizontal = *align; });
+}
+
+void excel_wb_prop_vertical_alignment(excel_workbook& workbook, int32_t alignment) {
+  const auto align = vertical_alignment(alignment);
+  if (!align) return;
+  for_current_range(workbook, [align](excel_cell& cell) { cell.vertical = *align; });
+}
+
+excel_save_result excel_sheet_save_as(excel_workbook& workbook, std::string_view path) {
+  namespace fs = std::filesystem;
+  if (!workbook.book) return {false, "没有打开的工作簿"};
+  if (path.empty()) return {false, "没有文件名"};
+  const fs::path target{std::string(path)};
+  std::error_code ignored;
+  if (fs::is_directory(target, ignored)) return {false, reason_of(EISDIR)};
+  if (!target.has_filename()) return {false, "没有文件名"};
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+
+  // A hidden sibling of the target, so that the rename stays within one file system; its
+  // name is short, so that any name the target may have leaves room for it.
+  std::string temporary = (folder / ".export-XXXXXX").string();
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return {false, reason_of(errno)};
+  close(fd);
+
+  std::string failure = write_xlsx(*workbook.book, temporary);
+  if (failure.empty()) {
+    // On the disk before it replaces the target; with the target's permissions, if any.
+    const int written = open(temporary.c_str(), O_RDONLY);
+    if (written < 0 || fsync(written) != 0) failure = reason_of(errno);
+    if (written >= 0) close(written);
+    struct stat existing {};
+    const mode_t mode =
+        stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : new_file_mode();
+    if (failure.empty()) chmod(temporary.c_str(), mode);
+    if (failure.empty() && rename(temporary.c_str(), target.c_str()) != 0)
+      failure = reason_of(errno);
+  }
+  if (!failure.empty()) {
+    unlink(temporary.c_str());
+    return {false, failure};
+  }
+  return {true, {}};
+}
+
+void excel_workbook_release(excel_workbook& workbook) {
+  workbook.book.reset();
+  workbook.range_start.clear();
+  workbook.range_end.clear();
+}
+
+void excel_app_quit(excel_application& app) {
+  if (app.instance) app.instance->quit = true;
+}

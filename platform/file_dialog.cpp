@@ -1,0 +1,72 @@
+// The common file dialog on QFileDialog. Qt's own dialog, never the desktop's, so that it
+// looks the same everywhere and tests can drive it.
+#include "platform/file_dialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+// "EXCEL文件|*.xlsx|All|*.*" becomes the Qt filters "EXCEL文件 (*.xlsx)" and "All (*.*)".
+QStringList name_filters(const std::string& filter) {
+  const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns.trimmed());
+  }
+  return filters;
+}
+
+}  // namespace
+
+void common_dialog_prop_kind(file_dialog& dialog, int32_t kind) {
+  dialog.kind = kind;
+}
+
+void common_dialog_prop_filter(file_dialog& dialog, std::string_view filter) {
+  dialog.filter = filter;
+}
+
+void common_dialog_prop_default_extension(file_dialog& dialog, std::string_view extension) {
+  dialog.default_extension = extension;
+}
+
+std::string common_dialog_prop_file_name(const file_dialog& dialog) {
+  return dialog.file_name;
+}
+
+void common_dialog_prop_file_name(file_dialog& dialog, std::string_view file_name) {
+  dialog.file_name = file_name;
+}
+
+int32_t cmd_common_dialog_open(file_dialog& dialog) {
+  QFileDialog box(QApplication::activeWindow());
+  box.setOption(QFileDialog::DontUseNativeDialog);
+  if (dialog.kind == 1) {
+    box.setAcceptMode(QFileDialog::AcceptSave);
+    box.setFileMode(QFileDialog::AnyFile);
+    box.setOption(QFileDialog::DontConfirmOverwrite);
+  } else {
+    box.setAcceptMode(QFileDialog::AcceptOpen);
+    box.setFileMode(QFileDialog::ExistingFile);
+  }
+  const QStringList filters = name_filters(dialog.filter);
+  if (!filters.isEmpty()) box.setNameFilters(filters);
+  QString extension = QString::fromStdString(dialog.default_extension);
+  while (extension.startsWith(QLatin1Char('.'))) extension.remove(0, 1);
+  box.setDefaultSuffix(extension);
+  if (!dialog.file_name.empty()) {
+    const QFileInfo start(QString::fromStdString(dialog.file_name));
+    if (start.absoluteDir().exists()) box.setDirectory(start.absolutePath());
+    box.selectFile(start.fileName());
+  }
+  if (box.exec() != QDialog::Accepted) return 0;
+  const QStringList chosen = box.selectedFiles();
+  if (chosen.isEmpty() || chosen.first().isEmpty()) return 0;
+  dialog.file_name = chosen.first().toStdString();
+  return 1;
+}

@@ -1,0 +1,221 @@
+// The workbook layer alone: what it writes, read back with openpyxl, and how a save fails.
+#include "platform/excel.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "workbook_reader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct temp_folder {
+  fs::path path;
+  temp_folder() {
+    std::string name = (fs::temp_directory_path() / "excel_test-XXXXXX").string();
+    path = mkdtemp(name.data());
+  }
+  ~temp_folder() {
+    std::error_code ignored;
+    fs::permissions(path, fs::perms::owner_all, ignored);
+    fs::remove_all(path, ignored);
+  }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(path)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+std::string file_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// One cell or range the way the export writes it: references, format, merge, value, centring.
+void put(excel_workbook& wb, const char* first, const char* last, const char* format, bool merge,
+         const char* value) {
+  excel_wb_prop_range_start(wb, first);
+  excel_wb_prop_range_end(wb, last);
+  if (format != nullptr) excel_wb_prop_number_format(wb, format);
+  if (merge) excel_range_merge(wb);
+  excel_wb_prop_cell_value(wb, value);
+  excel_wb_prop_horizontal_alignment(wb, excel_align_centre);
+  excel_wb_prop_vertical_alignment(wb, excel_align_centre);
+}
+
+struct open_book {
+  excel_application app;
+  excel_workbook wb;
+  open_book() {
+    excel_app_create(app);
+    excel_workbook_new(wb, app);
+    excel_wb_prop_sheet_number(wb, 1);
+  }
+};
+
+}  // namespace
+
+TEST(excel_layer, writes_texts_formats_centring_and_merges) {
+  temp_folder folder;
+  open_book book;
+  put(book.wb, "a1", "i1", "@", true, "小学数学题题库");
+  put(book.wb, "b1", "b1", "@", false, "");
+  put(book.wb, "a1", "i1", "@", true, "小学数学题题库");  // the same merge again
+  put(book.wb, "a2", "a2", "@", false, "1");
+  put(book.wb, "B2", "B2", "@", false, "3×4=");
+  put(book.wb, "c2", "c2", "@", false, "");
+  put(book.wb, "d2", "d2", "@", false, "0.5");
+  put(book.wb, "e2", "e2", nullptr, false, "42");  // not text-formatted: read as a number
+  put(book.wb, "a3", "b3", "@", true, "x");
+  put(book.wb, "b3", "c4", "@", true, "y");  // overlaps a3:b3: the two become one
+  const std::string path = (folder.path / "small.xlsx").string();
+  const excel_save_result saved = excel_sheet_save_as(book.wb, path);
+  ASSERT_TRUE(saved.written) << saved.reason;
+  excel_workbook_release(book.wb);
+  excel_app_quit(book.app);
+
+  const read_workbook read = read_back(path);
+  ASSERT_TRUE(read.ok) << (read.sheets.empty() ? "" : read.sheets.back());
+  EXPECT_EQ(read.sheets, std::vector<std::string>{"Sheet1"});
+  EXPECT_EQ(read.merged, (std::vector<std::string>{"A1:I1", "A3:C4"}));
+  EXPECT_EQ(read.max_row, 4);
+
+  struct row {
+    const char* ref;
+    const char* type;
+    const char* format;
+    const char* horizontal;
+    std::string value;
+  };
+  const row rows[] = {
+      {"A1", "s", "@", "center", quoted("小学数学题题库")},
+      {"A2", "s", "@", "center", quoted("1")},
+      {"B2", "s", "@", "center", quoted("3×4=")},
+      {"C2", "n", "@", "center", "null"},  // a formatted blank
+      {"D2", "s", "@", "center", quoted("0.5")},
+      {"E2", "n", "General", "center", "42"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.ref);
+    ASSERT_TRUE(read.cells.count(r.ref));
+    const read_cell& c = read.cells.at(r.ref);
+    EXPECT_EQ(c.type, r.type);
+    EXPECT_EQ(c.number_format, r.format);
+    EXPECT_EQ(c.horizontal, r.horizontal);
+    EXPECT_EQ(c.vertical, "center");
+    EXPECT_EQ(c.value, r.value);
+  }
+}
+
+TEST(excel_layer, a_control_holding_nothing_does_nothing) {
+  temp_folder folder;
+  const std::string path = (folder.path / "none.xlsx").string();
+  struct scenario {
+    const char* name;
+    bool create_app, quit_before_new, release_before_save;
+  };
+  const scenario scenarios[] = {
+      {"no application", false, false, false},
+      {"application told to quit", true, true, false},
+      {"workbook released", true, false, true},
+  };
+  for (const scenario& s : scenarios) {
+    SCOPED_TRACE(s.name);
+    excel_application app;
+    excel_workbook wb;
+    if (s.create_app) excel_app_create(app);
+    if (s.quit_before_new) excel_app_quit(app);
+    excel_workbook_new(wb, app);
+    if (s.release_before_save) excel_workbook_release(wb);
+    EXPECT_FALSE(wb.book);
+    put(wb, "a1", "i1", "@", true, "x");
+    const excel_save_result saved = excel_sheet_save_as(wb, path);
+    EXPECT_FALSE(saved.written);
+    EXPECT_FALSE(saved.reason.empty());
+    EXPECT_TRUE(wb.range_start.empty());
+    EXPECT_TRUE(folder.entries().empty());
+    excel_app_quit(app);
+  }
+}
+
+TEST(excel_layer, a_failed_save_writes_nothing_and_says_why) {
+  temp_folder folder;
+  fs::create_directory(folder.path / "sub");
+  write_file(folder.path / "keep.txt", "untouched");
+  struct row {
+    const char* name;
+    std::string path;
+  };
+  const row rows[] = {
+      {"missing folder", (folder.path / "no_such_folder" / "a.xlsx").string()},
+      {"path is a folder", (folder.path / "sub").string()},
+      {"path ends in a slash", (folder.path / "sub").string() + "/"},
+      {"empty path", ""},
+  };
+  const auto before = folder.entries();
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    open_book book;
+    put(book.wb, "a1", "a1", "@", false, "1");
+    const excel_save_result saved = excel_sheet_save_as(book.wb, r.path);
+    EXPECT_FALSE(saved.written);
+    EXPECT_FALSE(saved.reason.empty());
+    EXPECT_EQ(folder.entries(), before);
+    EXPECT_TRUE(fs::is_empty(folder.path / "sub"));
+  }
+  EXPECT_EQ(file_bytes(folder.path / "keep.txt"), "untouched");
+}
+
+TEST(excel_layer, an_existing_file_is_replaced_only_by_a_complete_one) {
+  temp_folder folder;
+  const fs::path target = folder.path / "sheet.xlsx";
+  write_file(target, "an older file");
+  open_book book;
+  put(book.wb, "a1", "a1", "@", false, "new");
+  const excel_save_result saved = excel_sheet_save_as(book.wb, target.string());
+  ASSERT_TRUE(saved.written) << saved.reason;
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"sheet.xlsx"});  // no temporary left
+  const read_workbook read = read_back(target.string());
+  ASSERT_TRUE(read.ok);
+  EXPECT_EQ(read.cells.at("A1").value, quoted("new"));
+}
+
+// A folder without write permission. Root may write anywhere, so then the save runs in a
+// child that has become the unprivileged user "nobody".
+TEST(excel_layer, an_unwritable_folder_leaves_the_existing_file_byte_for_byte) {
+  temp_folder folder;
+  const fs::path target = folder.path / "sheet.xlsx";
+  write_file(target, "an older file");
+  fs::permissions(folder.path, fs::perms::owner_read | fs::perms::owner_exec |
+                                   fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    open_book book;
+    put(book.wb, "a1", "a1", "@", false, "new");
+    const excel_save_result saved = excel_sheet_save_as(book.wb, target.string());
+    _exit(saved.written ? 1 : (saved.reason.empty() ? 2 : 0));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot become an unprivileged user";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written anyway, 2: no reason given";
+  EXPECT_EQ(file_bytes(target), "an older file");
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"sheet.xlsx"});
+}
