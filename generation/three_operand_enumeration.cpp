@@ -1,0 +1,108 @@
+// Every three-operand question a op b op2 c= that the settings allow.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "generation/question_text.h"
+#include "generation/three_operand_pools.h"
+#include "generation/two_operand_pools.h"
+#include "platform/commands/platform_commands.h"
+
+namespace {
+
+bool in_answer_range(float v, int32_t answer_min, int32_t answer_max) {
+  const double value = v;
+  return value - answer_max <= 1e-7 && value - answer_min >= -1e-7;
+}
+
+// The value of e truncated like cmd_to_integer would, or false when that truncation
+// would wrap around the signed 32-bit range and leave no meaningful value.
+bool truncated_product(std::string& e, float& v) {
+  const double value = evaluate_question(e, 3);
+  if (!(value >= -2147483648.0 && value < 2147483648.0)) return false;
+  v = static_cast<float>(cmd_to_integer(value));
+  return true;
+}
+
+// Whether the candidate s op2 c passes the rules of its second operator.
+bool accept_candidate(const std::string& s, float prefix_value, const std::string& op2, int32_t c,
+                      const std::string& c_text, int32_t answer_min, int32_t answer_max,
+                      int32_t zero_allowed_add, int32_t zero_allowed_sub, int32_t zero_allowed_mul,
+                      int32_t zero_allowed_div) {
+  if (op2 == "+") {
+    if (zero_allowed_add == 0 && c == 0) return false;
+    const float v = static_cast<float>(static_cast<double>(prefix_value) + c);
+    return in_answer_range(v, answer_min, answer_max);
+  }
+  if (op2 == "-") {
+    if (zero_allowed_sub == 0 && c == 0) return false;
+    const float v = static_cast<float>(static_cast<double>(prefix_value) - c);
+    return in_answer_range(v, answer_min, answer_max);
+  }
+  if (op2 == "×") {
+    if (zero_allowed_mul == 0) {
+      std::string e = s + "×" + c_text;
+      if (three_operand_text_has_zero(e) == 1) return false;
+      if (c == 0) return false;
+    }
+    std::string e = s + "×" + c_text;
+    float v = 0;
+    if (!truncated_product(e, v)) return false;
+    return in_answer_range(v, answer_min, answer_max);
+  }
+  if (op2 == "÷") {
+    if (c == 0) return false;
+    std::string e = s + "÷" + c_text;
+    const float v = evaluate_question(e, 3);
+    if (std::fabs(static_cast<double>(v) - std::trunc(static_cast<double>(v))) > 1e-7) return false;
+    if (zero_allowed_div == 0 && three_operand_text_has_zero(e) == 1) return false;
+    return in_answer_range(v, answer_min, answer_max);
+  }
+  return false;
+}
+
+}  // namespace
+
+void enumerate_three_operand_questions(question_pool& pool, const text_array& operators,
+                                       int32_t operand_min, int32_t operand_max, int32_t answer_min,
+                                       int32_t answer_max, int32_t zero_allowed_add,
+                                       int32_t zero_allowed_sub, int32_t zero_allowed_mul,
+                                       int32_t zero_allowed_div) {
+  pool.clear();
+  question_pool prefix_pool;
+  enumerate_two_operand_questions(prefix_pool, operators, operand_min, operand_max, answer_min,
+                                  answer_max, zero_allowed_add, zero_allowed_sub, zero_allowed_mul,
+                                  zero_allowed_div);
+
+  // A prefix's text and value are the same for every second operator: work them out once.
+  std::vector<std::string> prefixes;
+  std::vector<float> prefix_values;
+  prefixes.reserve(prefix_pool.size());
+  prefix_values.reserve(prefix_pool.size());
+  for (const std::string& entry : prefix_pool) {
+    std::string s = cmd_replace_text(entry, "=");
+    std::string copy = s;
+    prefix_values.push_back(evaluate_question(copy, 2));
+    prefixes.push_back(std::move(s));
+  }
+  const double span = static_cast<double>(operand_max) - operand_min + 1;
+  const int64_t n = static_cast<int64_t>(span);
+
+  const size_t m = operators.size();
+  for (size_t k = 0; k < m; ++k) {
+    const std::string& op2 = operators[k];
+    if (n <= 0) continue;
+    if (op2 != "+" && op2 != "-" && op2 != "×" && op2 != "÷") continue;
+    for (size_t i = 0; i < prefixes.size(); ++i) {
+      for (int64_t t = 1; t <= n; ++t) {
+        const int32_t c = static_cast<int32_t>(operand_min + t - 1);
+        const std::string c_text = cmd_to_text(static_cast<double>(c));
+        if (accept_candidate(prefixes[i], prefix_values[i], op2, c, c_text, answer_min, answer_max,
+                             zero_allowed_add, zero_allowed_sub, zero_allowed_mul,
+                             zero_allowed_div)) {
+          pool.push_back(prefixes[i] + op2 + c_text + "=");
+        }
+      }
+    }
+  }
+}

@@ -1,0 +1,189 @@
+// Random three-operand questions: one share of count_per_operator per operator.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "generation/question_text.h"
+#include "generation/three_operand_pools.h"
+#include "generation/two_operand_pools.h"
+#include "platform/commands/platform_commands.h"
+
+namespace {
+
+struct share_limits {
+  int32_t operand_min;
+  int32_t operand_max;
+  int32_t answer_min;
+  int32_t answer_max;
+  int32_t zero_allowed_add;
+  int32_t zero_allowed_sub;
+  int32_t zero_allowed_mul;
+  int32_t zero_allowed_div;
+};
+
+bool in_answer_range(float v, const share_limits& limits) {
+  const double value = v;
+  return value - limits.answer_max <= 1e-7 && value - limits.answer_min >= -1e-7;
+}
+
+bool is_zero(double value) {
+  return std::fabs(value) <= 1e-7;
+}
+
+// A prefix without its "=" and its value, worked out once per call: attempts draw
+// the same prefixes again and again.
+struct prefix {
+  std::string s;
+  float value;
+};
+
+std::vector<prefix> prefixes_of(const question_pool& prefix_pool) {
+  std::vector<prefix> prefixes;
+  prefixes.reserve(prefix_pool.size());
+  for (const std::string& entry : prefix_pool) {
+    std::string s = cmd_replace_text(entry, "=");
+    std::string copy = s;
+    const float value = evaluate_question(copy, 2);
+    prefixes.push_back({std::move(s), value});
+  }
+  return prefixes;
+}
+
+// One attempt of the "+", "-" or "×" share on the drawn prefix p and third operand c;
+// appends the question when no rejection test holds.
+bool attempt_on_prefix(question_pool& pool, const std::string& op, const prefix& p, int32_t c,
+                       const share_limits& limits) {
+  const std::string c_text = cmd_to_text(c);
+  if (op == "+") {
+    if (limits.zero_allowed_add == 0 && (is_zero(p.value) || c == 0)) return false;
+    const float v = static_cast<float>(static_cast<double>(p.value) + c);
+    if (!in_answer_range(v, limits)) return false;
+    pool.push_back(p.s + "+" + c_text + "=");
+    return true;
+  }
+  if (op == "-") {
+    const int32_t w = cmd_to_integer(static_cast<double>(p.value));
+    if (w < c) return false;
+    if (limits.zero_allowed_sub == 0 && (w == 0 || c == 0)) return false;
+    const float v = static_cast<float>(w - c);
+    if (!in_answer_range(v, limits)) return false;
+    pool.push_back(p.s + "-" + c_text + "=");
+    return true;
+  }
+  // "×"
+  std::string e = p.s + "×" + c_text;
+  const double value = evaluate_question(e, 3);
+  // Beyond the signed 32-bit range the truncation would wrap: no meaningful value.
+  if (!(value >= -2147483648.0 && value < 2147483648.0)) return false;
+  const float v = static_cast<float>(cmd_to_integer(value));
+  if (limits.zero_allowed_mul == 0 && is_zero(v)) return false;
+  if (!in_answer_range(v, limits)) return false;
+  pool.push_back(e + "=");
+  return true;
+}
+
+// Fills the share of "+", "-" or "×" up to target; stops after too many rejections
+// in a row.
+void fill_prefix_share(question_pool& pool, const std::string& op,
+                       const std::vector<prefix>& prefixes, int64_t target,
+                       const share_limits& limits) {
+  if (prefixes.empty()) return;
+  const int32_t size = static_cast<int32_t>(prefixes.size());
+  int32_t rejections = 0;
+  do {
+    const int32_t i = cmd_random_number(1, size);
+    const int32_t c = cmd_random_number(limits.operand_min, limits.operand_max);
+    if (attempt_on_prefix(pool, op, prefixes[i - 1], c, limits)) {
+      rejections = 0;
+    } else if (++rejections >= max_consecutive_rejections) {
+      return;
+    }
+  } while (static_cast<int64_t>(pool.size()) < target);
+}
+
+// Fills the share of "÷" up to target from products p = a×b made into p÷a or p÷b.
+void fill_division_share(question_pool& pool, const text_array& operators,
+                         const question_pool& product_pool, int64_t target,
+                         const share_limits& limits) {
+  if (product_pool.empty()) return;
+  const int32_t size = static_cast<int32_t>(product_pool.size());
+  const int32_t n = static_cast<int32_t>(operators.size());
+  int32_t rejections = 0;
+  do {
+    const int32_t i = cmd_random_number(1, size);
+    const std::string q = multiplication_to_division(cmd_replace_text(product_pool[i - 1], "="));
+    int32_t c = cmd_random_number(limits.operand_min, limits.operand_max);
+    // With every drawable operand 0 this would never end.
+    for (int32_t redraws = 0; c == 0; ++redraws) {
+      if (redraws >= max_consecutive_rejections) return;
+      c = cmd_random_number(limits.operand_min, limits.operand_max);
+    }
+    const int32_t j = cmd_random_number(1, n);
+    std::string e = q + operators[j - 1] + cmd_to_text(c);
+
+    bool accepted = false;
+    if (cmd_to_integer(text_after_separator(q, "÷")) != 0) {
+      std::string copy = e;
+      const float v = evaluate_question(copy, 3);
+      const double value = v;
+      accepted = std::fabs(value - std::trunc(value)) <= 1e-7 &&
+                 !(limits.zero_allowed_div == 0 && is_zero(value)) && in_answer_range(v, limits);
+    }
+    if (accepted) {
+      pool.push_back(e + "=");
+      rejections = 0;
+    } else if (++rejections >= max_consecutive_rejections) {
+      return;
+    }
+  } while (static_cast<int64_t>(pool.size()) < target);
+}
+
+}  // namespace
+
+std::string multiplication_to_division(std::string product) {
+  product = cmd_replace_text(cmd_replace_text(product, "="), " ");
+  const std::string a = text_before_separator(product, "×");
+  const std::string b = text_after_separator(product, "×");
+  const double p = static_cast<double>(cmd_to_integer(a)) * static_cast<double>(cmd_to_integer(b));
+  const int32_t r = cmd_random_number(1, 2);
+  const std::string& x = r == 1 ? a : b;
+  return cmd_to_text(p) + "÷" + x;
+}
+
+bool sample_three_operand_questions(question_pool& pool, const text_array& operators,
+                                    int32_t operand_min, int32_t operand_max, int32_t answer_min,
+                                    int32_t answer_max, int32_t zero_allowed_add,
+                                    int32_t zero_allowed_sub, int32_t zero_allowed_mul,
+                                    int32_t zero_allowed_div, int32_t count_per_operator) {
+  const share_limits limits{operand_min,      operand_max,      answer_min,       answer_max,
+                            zero_allowed_add, zero_allowed_sub, zero_allowed_mul, zero_allowed_div};
+  pool.clear();
+  question_pool prefix_pool;
+  sample_two_operand_questions(prefix_pool, operators, operand_min, operand_max, answer_min,
+                               answer_max, zero_allowed_add, zero_allowed_sub, zero_allowed_mul,
+                               zero_allowed_div, count_per_operator);
+  const std::vector<prefix> prefixes = prefixes_of(prefix_pool);
+
+  bool every_share_filled = true;
+  question_pool product_pool;
+  const size_t n = operators.size();
+  for (size_t k = 0; k < n; ++k) {
+    const std::string& op = operators[k];
+    // After a share that fell short, the next one still adds its full count.
+    const int64_t target = static_cast<int64_t>(pool.size()) + count_per_operator;
+    if (op == "+" || op == "-" || op == "×") {
+      fill_prefix_share(pool, op, prefixes, target, limits);
+    } else if (op == "÷") {
+      const int32_t product_count = static_cast<int32_t>(
+          std::clamp<int64_t>(2 * static_cast<int64_t>(count_per_operator), INT32_MIN, INT32_MAX));
+      sample_two_operand_questions(product_pool, {"×"}, operand_min, operand_max, answer_min,
+                                   answer_max, zero_allowed_add, zero_allowed_sub, zero_allowed_mul,
+                                   zero_allowed_div, product_count);
+      fill_division_share(pool, operators, product_pool, target, limits);
+    }
+    if (static_cast<int64_t>(pool.size()) < target) every_share_filled = false;
+  }
+  return every_share_filled;
+}
