@@ -1,3 +1,72 @@
-#include "sheet_window/handlers.h"
+// The export button: the grid copied cell by cell, as text and centred, into a new workbook.
+#include "sheet_window/export_command.h"
 
-void export_button_handler() {}
+#include <cstdint>
+#include <string>
+
+#include "platform/commands/platform_commands.h"
+#include "platform/excel.h"
+#include "platform/file_dialog.h"
+#include "platform/grid.h"
+#include "platform/message_box.h"
+#include "sheet_window/application_entry.h"
+#include "sheet_window/handlers.h"
+#include "sheet_window/main_window.h"
+
+namespace {
+
+// Only the title rows of the first three sheet_pages are merged in the workbook.
+bool merged_title_row(int32_t row) {
+  return row == 1 || row == 33 || row == 65;
+}
+
+}  // namespace
+
+void export_sheet(file_dialog& dialog, const grid& sheet, excel_application& app,
+                  excel_workbook& workbook) {
+  common_dialog_prop_kind(dialog, 1);
+  common_dialog_prop_filter(dialog, "EXCEL文件|*.xlsx");
+  common_dialog_prop_default_extension(dialog, ".xlsx");
+  if (cmd_common_dialog_open(dialog) == 0) return;
+
+  excel_app_create(app);
+  excel_workbook_new(workbook, app);
+  excel_wb_prop_sheet_number(workbook, 1);
+  const int32_t rows = grid_prop_row_count(sheet);
+  for (int32_t r = 1; r <= rows; ++r) {
+    const int32_t columns = grid_prop_column_count(sheet);
+    for (int32_t c = 1; c <= columns; ++c) {
+      const std::string letter = cmd_char_from_code(96 + c);
+      const std::string row_number = cmd_to_text(r);
+      if (letter == "a" && merged_title_row(r)) {
+        excel_wb_prop_range_start(workbook, "a" + row_number);
+        excel_wb_prop_range_end(workbook, "i" + row_number);
+        excel_wb_prop_number_format(workbook, "@");
+        excel_range_merge(workbook);
+        excel_wb_prop_cell_value(workbook,
+                                 cmd_to_text(grid_get_cell_content(sheet, r - 1, 0).value_or("")));
+      } else {
+        const std::string reference = letter + row_number;
+        excel_wb_prop_range_start(workbook, reference);
+        excel_wb_prop_range_end(workbook, reference);
+        excel_wb_prop_number_format(workbook, "@");
+        excel_wb_prop_cell_value(
+            workbook, cmd_to_text(grid_get_cell_content(sheet, r - 1, c - 1).value_or("")));
+      }
+      excel_wb_prop_horizontal_alignment(workbook, excel_align_centre);
+      excel_wb_prop_vertical_alignment(workbook, excel_align_centre);
+    }
+  }
+  // Unlike the original, a file that was not written is not reported as exported.
+  const excel_save_result saved =
+      excel_sheet_save_as(workbook, common_dialog_prop_file_name(dialog));
+  excel_workbook_release(workbook);
+  excel_app_quit(app);
+  cmd_message_box(saved.written ? "试卷导出完成..." : "试卷导出失败:" + saved.reason, 0);
+}
+
+void export_button_handler() {
+  main_window& window = the_main_window();
+  export_sheet(window.通用对话框_试卷导入导出, window.高级表格, window.Excel程序_试卷导入导出,
+               window.Excel工作簿_试卷导入导出);
+}
