@@ -1,0 +1,92 @@
+// Speed of the question core: evaluation, the two-operand enumeration and sampling.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "generation/question_text.h"
+#include "generation/two_operand_pools.h"
+#include "platform/commands/platform_commands.h"
+
+namespace {
+
+constexpr uint32_t fixed_seed = 12345;
+const text_array all_operators = {"+", "-", "×", "÷"};
+
+// Bytes a pool holds: its slots, plus the heap of texts too long for the inline buffer.
+double pool_bytes(const question_pool& pool) {
+  size_t bytes = pool.capacity() * sizeof(std::string);
+  for (const std::string& text : pool) {
+    if (text.capacity() > std::string().capacity()) bytes += text.capacity() + 1;
+  }
+  return static_cast<double>(bytes);
+}
+
+void evaluate_texts(benchmark::State& state, const std::vector<std::string>& texts,
+                    int32_t operand_count) {
+  size_t i = 0;
+  for (auto _ : state) {
+    std::string text = texts[i];
+    benchmark::DoNotOptimize(evaluate_question(text, operand_count));
+    i = (i + 1) % texts.size();
+  }
+}
+
+void BM_evaluate_two_operands(benchmark::State& state) {
+  evaluate_texts(state, {"12+7=", "36÷4=", "85-27=", "9×8=", "-3-2=", "4×-2="}, 2);
+}
+BENCHMARK(BM_evaluate_two_operands);
+
+void BM_evaluate_three_operands(benchmark::State& state) {
+  evaluate_texts(state, {"2+3×4=", "9-6÷3=", "8÷2÷2=", "10-4-3=", "7÷2×4=", "3--2×4="}, 3);
+}
+BENCHMARK(BM_evaluate_three_operands);
+
+// 25 operand values, the largest range the pool building enumerates.
+void BM_enumerate_four_operators_25_values(benchmark::State& state) {
+  question_pool pool;
+  for (auto _ : state) {
+    enumerate_two_operand_questions(pool, all_operators, -12, 12, -200, 200, 1, 1, 1, 1);
+    benchmark::DoNotOptimize(pool.data());
+  }
+  state.counters["texts"] = static_cast<double>(pool.size());
+  state.counters["pool_bytes"] = pool_bytes(pool);
+}
+BENCHMARK(BM_enumerate_four_operators_25_values)->Unit(benchmark::kMicrosecond);
+
+void BM_sample_four_operators(benchmark::State& state) {
+  const auto count = static_cast<int32_t>(state.range(0));
+  cmd_set_random_seed(fixed_seed);
+  question_pool pool;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        sample_two_operand_questions(pool, all_operators, 0, 100, 0, 100, 1, 1, 1, 1, count));
+  }
+  state.counters["texts"] = static_cast<double>(pool.size());
+  state.counters["pool_bytes"] = pool_bytes(pool);
+}
+BENCHMARK(BM_sample_four_operators)->Arg(90)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+// "÷" with operands -100..0 never qualifies: the time until the share is given up.
+void BM_sample_give_up(benchmark::State& state) {
+  cmd_set_random_seed(fixed_seed);
+  question_pool pool;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        sample_two_operand_questions(pool, {"÷"}, -100, 0, 0, 100, 1, 1, 1, 1, 90));
+  }
+}
+BENCHMARK(BM_sample_give_up)->Unit(benchmark::kMillisecond);
+
+// The same with a real span of operands, so every attempt makes two random draws.
+void BM_sample_give_up_drawing(benchmark::State& state) {
+  cmd_set_random_seed(fixed_seed);
+  question_pool pool;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        sample_two_operand_questions(pool, {"÷"}, 1, 100, 1000, 2000, 1, 1, 1, 1, 90));
+  }
+}
+BENCHMARK(BM_sample_give_up_drawing)->Unit(benchmark::kMillisecond);
+
+}  // namespace
