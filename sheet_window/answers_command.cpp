@@ -1,0 +1,81 @@
+// The answers button: shows the answers of the sheet's questions or grades typed ones.
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "generation/question_text.h"
+#include "platform/commands/platform_commands.h"
+#include "platform/controls.h"
+#include "platform/grid.h"
+#include "sheet_window/application_entry.h"
+#include "sheet_window/commands.h"
+#include "sheet_window/handlers.h"
+#include "sheet_window/main_window.h"
+
+namespace {
+
+// The answer as it is shown: the single-precision value with six significant digits.
+// Both copies are worked on, so the question cell keeps its text.
+std::string answer_text(const std::string& question) {
+  std::string for_value = question;
+  std::string for_count = question;
+  const int32_t operand_count = normalise_and_count_operands(for_count);
+  return cmd_to_text(evaluate_question(for_value, operand_count));
+}
+
+void show_answer(grid& sheet, int32_t row, int32_t column, const std::string& question) {
+  grid_set_range_back_colour(sheet, row, column, row, column, shown_answer_back_colour);
+  const std::string answer = answer_text(question);
+  grid_set_range_text_colour(sheet, row, column, row, column, shown_answer_text_colour);
+  grid_set_cell_content(sheet, row, column, 1, answer);
+}
+
+// Right when the typed number lies within 1e-7 of the number that would be shown.
+void grade_answer(grid& sheet, int32_t row, int32_t column, const std::string& question) {
+  const std::string answer = answer_text(question);
+  const double typed = cmd_to_number(grid_get_cell_content(sheet, row, column).value_or(""));
+  const double expected = cmd_to_number(answer);
+  if (std::fabs(typed - expected) > 1e-7) {
+    grid_set_range_back_colour(sheet, row, column, row, column, wrong_answer_back_colour);
+  }
+}
+
+// Walks the questions of one page whose serial numbers do not exceed the count left;
+// false when the page lies beyond the grid's last row.
+bool walk_page(main_window& window, int32_t page, int32_t remaining) {
+  grid& sheet = window.高级表格;
+  for (int32_t i = 1; i <= 30; ++i) {
+    const int32_t row = 32 * page + i + 1;
+    for (int32_t group = 1; group <= 3; ++group) {
+      if (3 * (i - 1) + group > remaining) return true;
+      const int32_t question_column = 3 * group - 2;
+      const std::optional<std::string> content = grid_get_cell_content(sheet, row, question_column);
+      // No later row exists either: a count beyond the sheet stops the whole walk.
+      if (!content) return false;
+      const std::string question = cmd_to_text(*content);
+      // An empty question cell ends only the walk of its own page.
+      if (question.empty()) return true;
+      if (check_box_prop_checked(window.选择框_批卷)) {
+        grade_answer(sheet, row, question_column + 1, question);
+      } else {
+        show_answer(sheet, row, question_column + 1, question);
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void answers_button_handler() {
+  main_window& window = the_main_window();
+  // The count in the box now, not that of the last generation.
+  int32_t remaining = cmd_to_integer(edit_box_prop_content(window.编辑框_题目数量));
+  for (int32_t page = 0;; ++page) {
+    if (!walk_page(window, page, remaining)) return;
+    // Compared before subtracting, so that no count can overflow.
+    if (remaining <= 90) return;
+    remaining -= 90;
+  }
+}

@@ -1,0 +1,94 @@
+// The generate button: checks the ranges, builds the pool and fills a fresh sheet.
+#include <cstdint>
+#include <string>
+
+#include "generation/pool_building.h"
+#include "platform/commands/platform_commands.h"
+#include "platform/controls.h"
+#include "platform/grid.h"
+#include "platform/message_box.h"
+#include "sheet_window/application_entry.h"
+#include "sheet_window/commands.h"
+#include "sheet_window/handlers.h"
+#include "sheet_window/main_window.h"
+#include "sheet_window/sheet_layout.h"
+
+namespace {
+
+int32_t edit_box_integer(const edit_box& box) {
+  return cmd_to_integer(edit_box_prop_content(box));
+}
+
+void rebuild_selected_operators(text_array& operators, main_window& window) {
+  operators.clear();
+  if (check_box_prop_checked(window.选择框_加)) operators.emplace_back("+");
+  if (check_box_prop_checked(window.选择框_减)) operators.emplace_back("-");
+  if (check_box_prop_checked(window.选择框_乘)) operators.emplace_back("×");
+  if (check_box_prop_checked(window.选择框_除)) operators.emplace_back("÷");
+}
+
+// Question cell font 18, read-only, centred; answer cell font 18, centred, typeable.
+void fill_question_group(grid& sheet, int32_t row, int32_t question_column,
+                         const std::string& question) {
+  const int32_t answer_column = question_column + 1;
+  grid_set_cell_content(sheet, row, question_column, 1, question);
+  grid_set_range_font_size(sheet, row, question_column, row, question_column, 18);
+  grid_set_range_read_only(sheet, row, question_column, row, question_column, true);
+  grid_set_range_alignment(sheet, row, question_column, row, question_column, 2);
+  grid_set_range_font_size(sheet, row, answer_column, row, answer_column, 18);
+  grid_set_range_alignment(sheet, row, answer_column, row, answer_column, 2);
+  grid_set_range_read_only(sheet, row, answer_column, row, answer_column, false);
+}
+
+// Fills the questions of one page whose serial numbers do not exceed the count left.
+void fill_page(global_arrays& arrays, grid& sheet, int32_t page, int32_t remaining) {
+  for (int32_t i = 1; i <= 30; ++i) {
+    for (int32_t group = 1; group <= 3; ++group) {
+      if (3 * (i - 1) + group > remaining) return;
+      fill_question_group(sheet, 32 * page + i + 1, 3 * group - 2,
+                          draw_question(arrays, window_settings()));
+    }
+  }
+}
+
+}  // namespace
+
+void generate_button_handler() {
+  main_window& window = the_main_window();
+  const int32_t answer_min = edit_box_integer(window.编辑框_范围_小);
+  const int32_t answer_max = edit_box_integer(window.编辑框_范围_大);
+  if (answer_min > answer_max) {
+    cmd_message_box("答案范围最小值不能比最大值大", 0);
+    return;
+  }
+  const int32_t operand_min = edit_box_integer(window.编辑框_参数范围_小);
+  const int32_t operand_max = edit_box_integer(window.编辑框_参数范围_大);
+  if (operand_min > operand_max) {
+    cmd_message_box("运算范围最小值不能比最大值大", 0);
+    return;
+  }
+  int32_t remaining = edit_box_integer(window.编辑框_题目数量);
+  if (remaining > max_question_count) {
+    cmd_message_box("题目数量不能大于" + std::to_string(max_question_count), 0);
+    return;
+  }
+
+  global_arrays& arrays = process_arrays();
+  rebuild_selected_operators(arrays.selected_operators, window);
+  const bool every_share_filled = generate_question_pools(arrays, window_settings());
+  sheet_layout(edit_box_integer(window.编辑框_题目数量));
+
+  // Serial order: across a row, down the page, then on to the next page.
+  grid& sheet = window.高级表格;
+  for (int32_t page = 0;; ++page) {
+    fill_page(arrays, sheet, page, remaining);
+    // Compared before subtracting, so that no count can overflow.
+    if (remaining <= 90) break;
+    remaining -= 90;
+  }
+
+  // A short exhaustive pool is no failure; a random one that gave up is.
+  cmd_message_box(every_share_filled ? "题目生成完毕!!!"
+                                     : "当前条件下无法生成足够的题目,请放宽运算范围或答案范围",
+                  0);
+}
