@@ -19,5 +19,3 @@ void load_startup_window(top_level_window& w, window_design& design);
 int32_t run_message_loop();
 // Ends the process through the platform's error box.
 [[noreturn]] void platform_fatal_error(std::string_view text);
-// Redraws the grid views whose models changed; the message loop does this on its own.
-void refresh_grid_views();

@@ -58,12 +58,12 @@ struct control_design {
   int32_t state;            // state_* bits
   std::string_view parent;  // a control's name; empty: the window
   event_handler handler;    // clicked for a button, lost focus for an edit box
+  control* handle;          // filled by load_startup_window; none for the grid
   int32_t input_mode = 0;   // edit boxes: 3 or 7
   int32_t checked = 0;      // check boxes: 1 ticked; drop-down lists: the selected index
   std::vector<std::string_view> items = {};  // drop-down lists
   uint32_t text_colour = 0x00000000;         // labels, 0x00BBGGRR
   bool wrapped = false;                      // labels
-  control* handle = nullptr;                 // filled by load_startup_window
   grid* model = nullptr;                     // the grid's model, for the grid
 };
 
@@ -80,3 +80,6 @@ struct window_design {
 struct top_level_window {
   QWidget* widget = nullptr;
 };
+
+// Makes the widget of one design row as a child of parent and fills its handle.
+QWidget* create_control_widget(control_design& design, QWidget* parent);

@@ -8,6 +8,9 @@
 // Outer size of the window and its client area.
 inline constexpr int32_t main_window_outer_width = 967;
 inline constexpr int32_t main_window_outer_height = 568;
+// The client area: the outer size less a frame of 3 pixels and a caption bar of 31.
+inline constexpr int32_t main_window_client_width = main_window_outer_width - 6;
+inline constexpr int32_t main_window_client_height = main_window_outer_height - 37;
 
 // The design, with each row's handle pointing at the control of w.
 window_design main_window_design(main_window& w);

@@ -1,0 +1,87 @@
+#include "platform/application.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QString>
+#include <QWidget>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "platform/message_box.h"
+
+namespace {
+
+// QApplication keeps references to these for its whole life.
+int runtime_argc = 1;
+char runtime_program[] = "tabrino";
+char* runtime_argv[] = {runtime_program, nullptr};
+
+void (*exit_routine)() = nullptr;
+
+void run_exit_routine() {
+  if (exit_routine != nullptr) exit_routine();
+}
+
+}  // namespace
+
+void init_runtime() {
+  if (QApplication::instance() == nullptr) new QApplication(runtime_argc, runtime_argv);
+  QDir::setCurrent(QCoreApplication::applicationDirPath());
+  // The system's default GUI font in the size the window's design was drawn for.
+  QFont font = QApplication::font();
+  font.setPixelSize(12);
+  QApplication::setFont(font);
+}
+
+void register_exit_routine(void (*routine)()) {
+  if (exit_routine == nullptr) std::atexit(run_exit_routine);
+  exit_routine = routine;
+}
+
+[[noreturn]] void platform_fatal_error(std::string_view text) {
+  platform_error_box("错误", std::string(text));
+  std::_Exit(1);
+}
+
+void load_startup_window(top_level_window& w, window_design& design) {
+  if (QApplication::instance() == nullptr) platform_fatal_error("载入启动窗口失败");
+  // A fixed frame with the system menu, minimise and close, no maximise.
+  auto* top = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                       Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                       Qt::WindowCloseButtonHint);
+  top->setWindowTitle(
+      QString::fromUtf8(design.caption.data(), static_cast<qsizetype>(design.caption.size())));
+  top->setFixedSize(design.client_width, design.client_height);
+  top->setAttribute(Qt::WA_QuitOnClose, true);
+
+  std::map<std::string_view, QWidget*> by_name;
+  for (control_design& row : design.controls) {
+    QWidget* parent = top;
+    if (!row.parent.empty()) {
+      auto found = by_name.find(row.parent);
+      if (found == by_name.end()) platform_fatal_error("载入启动窗口失败");
+      parent = found->second;
+    }
+    QWidget* widget = create_control_widget(row, parent);
+    if (widget == nullptr) platform_fatal_error("载入启动窗口失败");
+    by_name[row.name] = widget;
+  }
+  w.widget = top;
+
+  // Centred on the screen by its outer size; a window's position is that of its frame.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    top->move(area.x() + (area.width() - design.outer_width) / 2,
+              area.y() + (area.height() - design.outer_height) / 2);
+  }
+  if (design.created != nullptr) design.created();
+  top->show();
+}
+
+int32_t run_message_loop() {
+  return QApplication::exec();
+}
