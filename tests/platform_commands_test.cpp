@@ -142,6 +142,11 @@ TEST(CmdToText, FormatsSinglePrecisionWithSixDigitsHalvesAwayFromZero) {
       {0.0001f, "0.0001"},
       {0.00001f, "1e-05"},
       {100.0f / 7.0f, "14.2857"},
+      {288037.28f, "288037"},
+      {1.5e-10f, "1.5e-10"},
+      {-2.52913e-16f, "-2.52913e-16"},
+      {1.172384e26f, "1.17238e+26"},
+      {6.884058e-40f, "6.88406e-40"},  // subnormal
       {0.0f, "0"},
       {-0.0f, "0"},
       {std::numeric_limits<float>::infinity(), "inf"},

@@ -1,6 +1,5 @@
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "platform/commands/platform_commands.h"
@@ -21,15 +20,22 @@ std::string format_general(double value, int precision) {
 // A positive finite magnitude rounded to six significant digits, halves away from zero.
 double round_to_six_digits(double magnitude) {
   if (magnitude < 1e6 && magnitude == std::trunc(magnitude)) return magnitude;
-  // The exact decimal expansion of a float needs at most 105 significant digits, so
-  // the seventh digit and everything after it decide the rounding without error.
+  // Twenty-one digits decide the seventh one unless all after it print as zeros (an exact
+  // end or a carry); then the full expansion, at most 105 significant digits, decides.
   char buffer[160];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 120);
+  auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 20);
+  if (std::string_view(buffer + 8, 14).find_first_not_of('0') == std::string_view::npos) {
+    result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                           120);
+  }
   const std::string_view digits(buffer, result.ptr - buffer);  // d.ddd...e±xx
   int64_t mantissa = digits[0] - '0';
   for (std::size_t k = 2; k <= 6; ++k) mantissa = mantissa * 10 + (digits[k] - '0');
-  int exponent = std::atoi(digits.data() + digits.find('e') + 1);
+  const std::size_t e = digits.find('e');
+  int exponent = 0;
+  std::from_chars(digits.data() + e + 2, digits.data() + digits.size(), exponent);
+  if (digits[e + 1] == '-') exponent = -exponent;
   if (digits[7] >= '5') ++mantissa;
   if (mantissa == 1000000) {
     mantissa = 100000;
