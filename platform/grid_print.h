@@ -1,9 +1,16 @@
 // The grid control's own printing and its modal print preview.
 #pragma once
 
+class QPrinter;
+class QWidget;
 struct grid;
 
 // The print dialog, then every page; failures are reported in error boxes.
 void grid_print(const grid& g);
 // A modal preview window; returns when the user closes it.
 void grid_print_preview(const grid& g);
+
+// What became of one print, for the preview's own print button and for tests.
+enum class print_outcome { cancelled, no_printer, page_failed, printed };
+// grid_print on a given printer; the dialog belongs to parent, whose window names the job.
+print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent);

@@ -1,0 +1,177 @@
+#include "platform/grid_page_renderer.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QLineF>
+#include <QPainter>
+#include <QPrinter>
+#include <QString>
+#include <algorithm>
+#include <vector>
+
+#include "platform/grid.h"
+
+namespace {
+
+constexpr double tenths_of_mm_per_inch = 254.0;
+constexpr double text_padding = 3;  // grid pixels between a cell's left edge and its text
+
+QColor colour_of(uint32_t bgr) {
+  return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+// The grid's cell font at a font height (0: the default), scaled onto the device: the face
+// is the application's, as on screen.
+QFont device_font(const QPrinter& printer, double scale, int32_t height, bool bold) {
+  QFont font = QApplication::font();
+  font.setBold(bold);
+  const double pixels = (height > 0 ? height : grid_default_font_height) * scale;
+  font.setPointSizeF(std::max(0.5, pixels * 72.0 / printer.logicalDpiY()));
+  return font;
+}
+
+QFont footer_font(const QPrinter& printer, double scale) {
+  return device_font(printer, scale, 0, true);
+}
+
+std::vector<double> column_edges(const grid& g) {
+  const int32_t columns = grid_prop_column_count(g);
+  std::vector<double> edges(static_cast<size_t>(columns) + 1, 0);
+  for (int32_t c = 0; c < columns; ++c) edges[c + 1] = edges[c] + grid_column_width(g, c);
+  return edges;
+}
+
+}  // namespace
+
+print_margins& process_print_margins() {
+  static print_margins margins;
+  return margins;
+}
+
+void prepare_printer(QPrinter& printer) {
+  printer.setFullPage(true);
+  printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+grid_page_plan plan_grid_pages(const grid& g, const QPrinter& printer, const print_margins& m) {
+  grid_page_plan plan;
+  const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+  const double unit = printer.resolution() / tenths_of_mm_per_inch;  // device units per 0.1 mm
+  const double table_width = std::max(1.0, paper.width() - (m.left + m.right) * unit);
+  const double grid_width = column_edges(g).back();
+  plan.scale = grid_width > 0 ? table_width / grid_width : 1;
+  plan.paper_width = paper.width();
+  plan.left = m.left * unit;
+  plan.table_top = (m.top + m.header + m.heading_gap) * unit;
+  plan.footer_height =
+      QFontMetricsF(footer_font(printer, plan.scale), const_cast<QPrinter*>(&printer)).height();
+  plan.footer_top = paper.height() - m.bottom * unit - plan.footer_height;
+  const double table_bottom = plan.footer_top - m.footer * unit;
+  const double room = table_bottom - plan.table_top;
+
+  plan.row_count = grid_prop_row_count(g);
+  plan.first_rows.push_back(0);
+  double used = 0;
+  for (int32_t r = 0; r < plan.row_count; ++r) {
+    const double height = grid_row_height(g, r) * plan.scale;
+    // A row that does not fit starts the next page; a row taller than a page gets one alone.
+    if (used > 0 && used + height > room) {
+      plan.first_rows.push_back(r);
+      used = 0;
+    }
+    used += height;
+  }
+  return plan;
+}
+
+void render_grid_page(QPainter& painter, const grid& g, const grid_page_plan& plan, int32_t page) {
+  auto* printer = static_cast<QPrinter*>(painter.device());
+  const int32_t first = plan.first_rows[page];
+  const int32_t end = page + 1 < plan.page_count() ? plan.first_rows[page + 1] : plan.row_count;
+  const int32_t columns = grid_prop_column_count(g);
+  const std::vector<double> edges = column_edges(g);
+  const double s = plan.scale;
+  auto x_of = [&](int32_t column) { return plan.left + edges[column] * s; };
+
+  std::vector<double> row_top(static_cast<size_t>(end - first) + 1, plan.table_top);
+  for (int32_t r = first; r < end; ++r)
+    row_top[r - first + 1] = row_top[r - first] + grid_row_height(g, r) * s;
+
+  struct font_key {
+    int32_t height;
+    bool bold;
+  };
+  std::vector<std::pair<font_key, QFont>> fonts;
+  auto font_for = [&](int32_t height, bool bold) -> const QFont& {
+    for (const auto& [key, font] : fonts)
+      if (key.height == height && key.bold == bold) return font;
+    fonts.emplace_back(font_key{height, bold}, device_font(*printer, s, height, bold));
+    return fonts.back().second;
+  };
+
+  std::vector<QLineF> lines;
+  if (end > first && columns > 0) {
+    lines.emplace_back(x_of(0), row_top.front(), x_of(columns), row_top.front());
+    lines.emplace_back(x_of(0), row_top.front(), x_of(0), row_top.back());
+  }
+  for (int32_t r = first; r < end; ++r) {
+    for (int32_t c = 0; c < columns; ++c) {
+      int32_t source_row = r, last_row = r, last_column = c;
+      if (const grid_range* merged = grid_merged_range_at(g, r, c)) {
+        // A merged cell is drawn once, from its first cell; on a later page its rest starts over.
+        const int32_t top_here = std::max(merged->first_row, first);
+        if (r != top_here || c != merged->first_column) continue;
+        source_row = merged->first_row;
+        c = merged->first_column;
+        last_row = std::min(merged->last_row, end - 1);
+        last_column = std::min(merged->last_column, columns - 1);
+      }
+      const grid_cell& cell = grid_cell_at(g, source_row, c);
+      const QRectF box(QPointF(x_of(c), row_top[r - first]),
+                       QPointF(x_of(last_column + 1), row_top[last_row - first + 1]));
+      if (cell.back_colour != grid_default_back_colour)
+        painter.fillRect(box, colour_of(cell.back_colour));
+      if (!cell.text.empty()) {
+        painter.setFont(font_for(cell.font_height, cell.font_style == 1));
+        painter.setPen(colour_of(cell.text_colour));
+        const bool centred = cell.alignment == 2;
+        const QRectF text_box =
+            centred ? box : box.adjusted(text_padding * s, 0, -text_padding * s, 0);
+        painter.drawText(
+            text_box,
+            Qt::TextSingleLine | Qt::AlignVCenter | (centred ? Qt::AlignHCenter : Qt::AlignLeft),
+            QString::fromUtf8(cell.text.data(), static_cast<qsizetype>(cell.text.size())));
+      }
+      lines.emplace_back(box.topRight(), box.bottomRight());
+      lines.emplace_back(box.bottomLeft(), box.bottomRight());
+      c = last_column;
+    }
+  }
+  QPen pen(Qt::black);
+  pen.setWidthF(s);  // one pixel of the grid
+  painter.setPen(pen);
+  painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+
+  painter.setFont(footer_font(*printer, s));
+  painter.setPen(Qt::black);
+  painter.drawText(QRectF(0, plan.footer_top, plan.paper_width, plan.footer_height),
+                   Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+                   QStringLiteral("第 %1 页 / 共 %2 页").arg(page + 1).arg(plan.page_count()));
+}
+
+render_result render_grid(QPrinter& printer, const grid& g) {
+  prepare_printer(printer);
+  const grid_page_plan plan = plan_grid_pages(g, printer, process_print_margins());
+  QPainter painter;
+  if (!painter.begin(&printer)) return render_result::no_device;
+  for (int32_t page = 0; page < plan.page_count(); ++page) {
+    if (page > 0 && !printer.newPage()) {
+      printer.abort();
+      return render_result::page_failed;
+    }
+    render_grid_page(painter, g, plan, page);
+  }
+  painter.end();
+  return render_result::done;
+}

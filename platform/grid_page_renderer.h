@@ -1,0 +1,47 @@
+// The grid model drawn page by page on a printer: the printing, the preview and the
+// tests all go through here, so that what is previewed is what prints.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class QPainter;
+class QPrinter;
+struct grid;
+
+// Page margins in tenths of a millimetre.
+struct print_margins {
+  int32_t top = 60;
+  int32_t bottom = 60;
+  int32_t left = 40;
+  int32_t right = 40;
+  int32_t header = 20;
+  int32_t footer = 20;
+  int32_t heading_gap = 20;  // between the table's heading and the table
+  bool operator==(const print_margins&) const = default;
+};
+inline constexpr print_margins default_print_margins{};
+
+// The margins of every print and preview until the program ends.
+print_margins& process_print_margins();
+
+// The whole paper is ours: margins are measured from its edges.
+void prepare_printer(QPrinter& printer);
+
+// Where the pages break and how large a grid pixel is on paper.
+struct grid_page_plan {
+  double scale = 1;                // device units per grid pixel
+  double left = 0, table_top = 0;  // device units from the paper's corner
+  double footer_top = 0, footer_height = 0, paper_width = 0;
+  std::vector<int32_t> first_rows;  // the first grid row of every page; one page at least
+  int32_t row_count = 0;
+  int32_t page_count() const { return static_cast<int32_t>(first_rows.size()); }
+};
+grid_page_plan plan_grid_pages(const grid& g, const QPrinter& printer, const print_margins& m);
+
+// Draws one page (0-based) with its footer.
+void render_grid_page(QPainter& painter, const grid& g, const grid_page_plan& plan, int32_t page);
+
+enum class render_result { done, no_device, page_failed };
+// Every page in order on a printer that no painter is active on yet.
+render_result render_grid(QPrinter& printer, const grid& g);

@@ -1,0 +1,180 @@
+#include "platform/print_preview_dialog.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPageSetupDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+
+#include "platform/grid_print.h"
+
+namespace {
+
+// Margins up to 20 cm: more leaves no paper for the table.
+constexpr int largest_margin = 2000;
+
+QPushButton* add_button(QBoxLayout* row, const char* caption) {
+  auto* button = new QPushButton(QString::fromUtf8(caption));
+  button->setAutoDefault(false);
+  row->addWidget(button);
+  return button;
+}
+
+// "确定(&O)" and "取消(&C)" at the foot of a small dialog.
+void add_ok_cancel(QDialog& dialog, QBoxLayout* row) {
+  QObject::connect(add_button(row, "确定(&O)"), &QPushButton::clicked, &dialog, &QDialog::accept);
+  QObject::connect(add_button(row, "取消(&C)"), &QPushButton::clicked, &dialog, &QDialog::reject);
+}
+
+}  // namespace
+
+PrintPreviewDialog::PrintPreviewDialog(const grid& g, QWidget* parent)
+    : QDialog(parent), grid_(g), printer_(QPrinter::HighResolution) {
+  setWindowTitle(QStringLiteral("打印预览"));
+  setModal(true);
+  resize(900, 700);
+  prepare_printer(printer_);
+
+  auto* layout = new QVBoxLayout(this);
+  auto* bar = new QHBoxLayout;
+  layout->addLayout(bar);
+  preview_ = new QPrintPreviewWidget(&printer_, this);
+  layout->addWidget(preview_, 1);
+
+  connect(add_button(bar, "打印"), &QPushButton::clicked, this, [this] { print_sheet(); });
+  connect(add_button(bar, "页边距"), &QPushButton::clicked, this, [this] { edit_margins(); });
+  connect(add_button(bar, "打印设置"), &QPushButton::clicked, this, [this] { page_setup(); });
+  connect(add_button(bar, "上页"), &QPushButton::clicked, this, [this] { show_page(page_ - 1); });
+  connect(add_button(bar, "下页"), &QPushButton::clicked, this, [this] { show_page(page_ + 1); });
+  connect(add_button(bar, "到指定页"), &QPushButton::clicked, this, [this] { go_to_page(); });
+  connect(add_button(bar, "放大"), &QPushButton::clicked, preview_, [this] { preview_->zoomIn(); });
+  connect(add_button(bar, "缩小"), &QPushButton::clicked, preview_,
+          [this] { preview_->zoomOut(); });
+  connect(add_button(bar, "等宽"), &QPushButton::clicked, preview_,
+          &QPrintPreviewWidget::fitToWidth);
+  connect(add_button(bar, "等高"), &QPushButton::clicked, preview_,
+          &QPrintPreviewWidget::fitInView);
+  connect(add_button(bar, "退出"), &QPushButton::clicked, this, &QDialog::reject);
+  indicator_ = new QLabel;
+  indicator_->setMinimumWidth(80);
+  indicator_->setAlignment(Qt::AlignCenter);
+  bar->addWidget(indicator_);
+  bar->addStretch(1);
+
+  connect(preview_, &QPrintPreviewWidget::paintRequested, this,
+          [this](QPrinter* printer) { render_grid(*printer, grid_); });
+  // Scrolling in the preview turns the page as well.
+  connect(preview_, &QPrintPreviewWidget::previewChanged, this, [this] {
+    if (!turning_) page_ = preview_->currentPage();
+    update_indicator();
+  });
+  preview_->updatePreview();
+  update_indicator();
+}
+
+QString PrintPreviewDialog::indicator_text() const {
+  return indicator_->text();
+}
+
+void PrintPreviewDialog::update_indicator() {
+  page_ = std::clamp(page_, 1, std::max(1, preview_->pageCount()));
+  indicator_->setText(QStringLiteral("%1 / %2").arg(page_).arg(preview_->pageCount()));
+}
+
+void PrintPreviewDialog::show_page(int page) {
+  if (page < 1 || page > preview_->pageCount()) return;
+  page_ = page;
+  turning_ = true;
+  preview_->setCurrentPage(page);
+  turning_ = false;
+  update_indicator();
+}
+
+void PrintPreviewDialog::print_sheet() {
+  grid_print_on(grid_, printer_, parentWidget());
+  preview_->updatePreview();
+}
+
+void PrintPreviewDialog::page_setup() {
+  QPageSetupDialog dialog(&printer_, this);
+  if (dialog.exec() == QDialog::Accepted) preview_->updatePreview();
+}
+
+void PrintPreviewDialog::go_to_page() {
+  if (auto page = ask_page_number(this, page_, preview_->pageCount())) show_page(*page);
+}
+
+void PrintPreviewDialog::edit_margins() {
+  if (auto margins = ask_margins(this, process_print_margins())) {
+    process_print_margins() = *margins;
+    preview_->updatePreview();
+    show_page(std::min(page_, preview_->pageCount()));
+  }
+}
+
+std::optional<int> ask_page_number(QWidget* parent, int current, int page_count) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QStringLiteral("页面跳转"));
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel(QStringLiteral("请输入欲跳转到页号:")));
+  auto* number = new QSpinBox;
+  number->setRange(1, std::max(1, page_count));
+  number->setValue(current);
+  layout->addWidget(number);
+  auto* buttons = new QHBoxLayout;
+  layout->addLayout(buttons);
+  add_ok_cancel(dialog, buttons);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return number->value();
+}
+
+std::optional<print_margins> ask_margins(QWidget* parent, const print_margins& current) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QStringLiteral("页边距设置(单位: 0.1毫米)"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* form = new QFormLayout;
+  layout->addLayout(form);
+
+  print_margins chosen = current;
+  const std::array<std::pair<const char*, int32_t*>, 7> fields{{
+      {"上:", &chosen.top},
+      {"下:", &chosen.bottom},
+      {"左:", &chosen.left},
+      {"右:", &chosen.right},
+      {"页眉:", &chosen.header},
+      {"页脚:", &chosen.footer},
+      {"表头与表格间隔:", &chosen.heading_gap},
+  }};
+  std::array<QSpinBox*, 7> boxes{};
+  for (size_t i = 0; i < fields.size(); ++i) {
+    boxes[i] = new QSpinBox;
+    boxes[i]->setRange(0, largest_margin);
+    boxes[i]->setValue(*fields[i].second);
+    form->addRow(QString::fromUtf8(fields[i].first), boxes[i]);
+  }
+
+  auto* buttons = new QHBoxLayout;
+  layout->addLayout(buttons);
+  QObject::connect(add_button(buttons, "默认值"), &QPushButton::clicked, &dialog, [&] {
+    print_margins defaults = default_print_margins;
+    const std::array<int32_t, 7> values{defaults.top,        defaults.bottom, defaults.left,
+                                        defaults.right,      defaults.header, defaults.footer,
+                                        defaults.heading_gap};
+    for (size_t i = 0; i < boxes.size(); ++i) boxes[i]->setValue(values[i]);
+  });
+  add_ok_cancel(dialog, buttons);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  for (size_t i = 0; i < fields.size(); ++i) *fields[i].second = boxes[i]->value();
+  return chosen;
+}
+
+void grid_print_preview(const grid& g) {
+  PrintPreviewDialog dialog(g, QApplication::activeWindow());
+  dialog.exec();
+}

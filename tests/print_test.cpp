@@ -1,0 +1,390 @@
+// The grid's printing: pages rendered to PDF and read back with poppler-utils, the preview
+// dialog and its small dialogs, and the print dialog's error paths.
+#include <gtest/gtest.h>
+
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <array>
+#include <cstdio>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "modal_driver.h"
+#include "platform/grid.h"
+#include "platform/grid_page_renderer.h"
+#include "platform/grid_print.h"
+#include "platform/message_box.h"
+#include "platform/print_preview_dialog.h"
+
+namespace {
+
+// The sheet as the layout leaves it: blocks of a title row, a header row and 30 rows of
+// three numbered questions; with_answers also fills questions and blue answers.
+void lay_out(grid& g, int32_t n, bool with_answers = false) {
+  const int32_t pages = n <= 90 ? 1 : (n + 89) / 90;
+  grid_prop_row_count(g, 32);
+  grid_clear(g);
+  grid_prop_row_count(g, 32 * pages);
+  const std::array<int32_t, 9> widths{40, 150, 50, 40, 150, 50, 40, 150, 50};
+  const std::array<const char*, 3> headers{"序号", "题目", "答案"};
+  for (int32_t p = 0; p < pages; ++p) {
+    const int32_t r = 32 * p;
+    grid_merge_cells(g, r, 0, r, 8);
+    grid_set_cell_content(g, r, 0, 1, "小学数学题题库");
+    grid_set_range_alignment(g, r, 0, r, 0, 2);
+    grid_set_range_font_style(g, r, 0, r, 0, 1);
+    grid_set_range_font_size(g, r, 0, r, 0, 26);
+    grid_set_row_height(g, r, 40);
+    for (int32_t c = 0; c < 9; ++c) {
+      grid_set_column_width(g, c, widths[c]);
+      grid_set_cell_content(g, r + 1, c, 1, headers[c % 3]);
+    }
+    grid_set_range_font_size(g, r + 1, 0, r + 1, 8, 18);
+    grid_set_range_alignment(g, r + 1, 0, r + 1, 8, 2);
+    for (int32_t k = 0; k < 90 && 90 * p + k < n; ++k) {
+      const int32_t serial = 90 * p + k + 1, row = r + k / 3 + 2, c = 3 * (k % 3);
+      grid_set_cell_content(g, row, c, 1, static_cast<double>(serial));
+      grid_set_range_font_size(g, row, c, row, c, 18);
+      grid_set_range_alignment(g, row, c, row, c, 2);
+      if (with_answers) {
+        grid_set_cell_content(g, row, c + 1, 1, std::to_string(serial % 50) + "+3=");
+        grid_set_cell_content(g, row, c + 2, 1, std::to_string(serial % 50 + 3));
+        grid_set_range_text_colour(g, row, c + 2, row, c + 2, 0x00FF0000);
+      }
+    }
+  }
+}
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  std::array<char, 4096> buffer;
+  size_t got;
+  while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), got);
+  pclose(pipe);
+  return out;
+}
+
+struct printed_pdf {
+  int pages = 0;
+  std::vector<std::string> page_texts;  // pdftotext -raw, one entry per page
+};
+
+printed_pdf print_to_pdf(const grid& g, const QString& path) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  EXPECT_EQ(render_grid(printer, g), render_result::done);
+  printed_pdf pdf;
+  const std::string file = path.toStdString();
+  std::smatch m;
+  const std::string info = run("pdfinfo '" + file + "'");
+  if (std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)"))) pdf.pages = std::stoi(m[1]);
+  std::stringstream text(run("pdftotext -raw '" + file + "' -"));
+  std::string page;
+  while (std::getline(text, page, '\f'))
+    if (static_cast<int>(pdf.page_texts.size()) < pdf.pages) pdf.page_texts.push_back(page);
+  return pdf;
+}
+
+int count_of(const std::string& text, const std::string& word) {
+  int n = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
+// Everything the model holds, to compare before and after.
+std::string snapshot(const grid& g) {
+  std::ostringstream out;
+  out << grid_prop_row_count(g) << ' ' << grid_prop_column_count(g) << '\n';
+  for (int32_t c = 0; c < grid_prop_column_count(g); ++c) out << grid_column_width(g, c) << ' ';
+  for (int32_t r = 0; r < grid_prop_row_count(g); ++r) {
+    out << '\n' << grid_row_height(g, r);
+    for (int32_t c = 0; c < grid_prop_column_count(g); ++c) {
+      const grid_cell& cell = grid_cell_at(g, r, c);
+      out << '|' << cell.text << ',' << cell.back_colour << ',' << cell.text_colour << ','
+          << cell.font_height << ',' << cell.font_style << ',' << cell.alignment << ','
+          << cell.read_only;
+      if (const grid_range* m = grid_merged_range_at(g, r, c))
+        out << ',' << m->first_row << ':' << m->first_column << ':' << m->last_row << ':'
+            << m->last_column;
+    }
+  }
+  return out.str();
+}
+
+class PrintTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    process_print_margins() = default_print_margins;
+    set_modal_box_hook([this](const modal_box& box) { boxes.push_back(box); });
+  }
+  void TearDown() override {
+    set_modal_box_hook(nullptr);
+    process_print_margins() = default_print_margins;
+  }
+  QString pdf_path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+  QTemporaryDir dir;
+  std::vector<modal_box> boxes;
+};
+
+struct sheet_case {
+  int32_t questions;
+  int sheet_pages;
+};
+
+class PrintedSheet : public PrintTest, public ::testing::WithParamInterface<sheet_case> {};
+
+TEST_P(PrintedSheet, EveryPageCarriesItsFooterAndEveryQuestionPrintsOnce) {
+  const sheet_case param = GetParam();
+  grid g;
+  lay_out(g, param.questions);
+  const printed_pdf pdf = print_to_pdf(g, pdf_path("sheet.pdf"));
+  ASSERT_GE(pdf.pages, 1);
+  ASSERT_EQ(static_cast<int>(pdf.page_texts.size()), pdf.pages);
+
+  std::string all;
+  for (int i = 0; i < pdf.pages; ++i) {
+    SCOPED_TRACE("page " + std::to_string(i + 1));
+    const std::string footer =
+        "第 " + std::to_string(i + 1) + " 页 / 共 " + std::to_string(pdf.pages) + " 页";
+    EXPECT_EQ(count_of(pdf.page_texts[i], footer), 1) << pdf.page_texts[i];
+    EXPECT_EQ(count_of(pdf.page_texts[i], "第 "), 1);
+    EXPECT_FALSE(
+        std::regex_search(pdf.page_texts[i], std::regex("\\d{4}[-/年.]\\d{1,2}|\\d{1,2}:\\d{2}")))
+        << "a date or time on the page";
+    all += pdf.page_texts[i];
+  }
+  EXPECT_EQ(count_of(all, "小学数学题题库"), param.sheet_pages);
+  EXPECT_EQ(count_of(all, "序号"), 3 * param.sheet_pages);
+
+  // Serial numbers in print order are exactly 1..n; the footers' numbers are skipped.
+  std::vector<int> serials;
+  for (const std::string& text : pdf.page_texts) {
+    std::string body = std::regex_replace(text, std::regex("第 \\d+ 页 / 共 \\d+ 页"), "");
+    const std::regex number("\\d+");
+    for (std::sregex_iterator it(body.begin(), body.end(), number), end; it != end; ++it)
+      serials.push_back(std::stoi(it->str()));
+  }
+  std::vector<int> expected;
+  for (int s = 1; s <= param.questions; ++s) expected.push_back(s);
+  EXPECT_EQ(serials, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, PrintedSheet,
+                         ::testing::Values(sheet_case{90, 1}, sheet_case{1, 1}, sheet_case{0, 1},
+                                           sheet_case{300, 4}, sheet_case{181, 3}));
+
+TEST_F(PrintTest, PagesBreakBetweenRowsAndAreFilled) {
+  struct margins_case {
+    const char* name;
+    print_margins margins;
+  };
+  const std::array<margins_case, 3> cases{{
+      {"defaults", default_print_margins},
+      {"tall top", {600, 60, 40, 40, 20, 20, 20}},
+      {"narrow sides", {60, 60, 0, 0, 0, 0, 0}},
+  }};
+  grid g;
+  lay_out(g, 300);
+  grid_set_row_height(g, 40, 300);  // one row far taller than the others
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf_path("plan.pdf"));
+  prepare_printer(printer);
+  for (const margins_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const grid_page_plan plan = plan_grid_pages(g, printer, row.margins);
+    const double room =
+        plan.footer_top - row.margins.footer * printer.resolution() / 254.0 - plan.table_top;
+    ASSERT_EQ(plan.first_rows.front(), 0);
+    for (int32_t p = 0; p < plan.page_count(); ++p) {
+      const int32_t end = p + 1 < plan.page_count() ? plan.first_rows[p + 1] : plan.row_count;
+      ASSERT_LT(plan.first_rows[p], end);
+      double height = 0;
+      for (int32_t r = plan.first_rows[p]; r < end; ++r) height += grid_row_height(g, r);
+      EXPECT_LE(height * plan.scale, room + 1e-6) << "page " << p + 1 << " overflows";
+      if (end < plan.row_count) {
+        EXPECT_GT((height + grid_row_height(g, end)) * plan.scale, room)
+            << "page " << p + 1 << " broke early";
+      }
+    }
+    // The nine columns fill the width between the side margins.
+    double width = 0;
+    for (int32_t c = 0; c < 9; ++c) width += grid_column_width(g, c);
+    EXPECT_NEAR(plan.left + width * plan.scale,
+                plan.paper_width - row.margins.right * printer.resolution() / 254.0, 1e-6);
+  }
+}
+
+QPushButton* button_named(QWidget* parent, const char* caption) {
+  for (QPushButton* b : parent->findChildren<QPushButton*>())
+    if (b->text() == QString::fromUtf8(caption)) return b;
+  ADD_FAILURE() << "no button " << caption;
+  return nullptr;
+}
+
+TEST_F(PrintTest, PreviewShowsThePrintedPagesWithItsButtonsInOrder) {
+  grid g;
+  lay_out(g, 300);
+  const printed_pdf pdf = print_to_pdf(g, pdf_path("preview.pdf"));
+  PrintPreviewDialog dialog(g);
+  dialog.show();
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("打印预览"));
+  EXPECT_TRUE(dialog.isModal());
+  EXPECT_EQ(dialog.preview()->pageCount(), pdf.pages);
+  EXPECT_EQ(dialog.indicator_text(), QStringLiteral("1 / %1").arg(pdf.pages));
+
+  QStringList captions;
+  for (QPushButton* b : dialog.findChildren<QPushButton*>()) captions << b->text();
+  EXPECT_EQ(captions, QString::fromUtf8("打印 页边距 打印设置 上页 下页 到指定页 放大 缩小 等宽 "
+                                        "等高 退出")
+                          .split(' '));
+
+  struct step {
+    const char* button;
+    int page;  // 0 or less: counted back from the last page
+  };
+  const std::array<step, 6> steps{
+      {{"下页", 2}, {"下页", 3}, {"上页", 2}, {"到指定页", 0}, {"下页", 0}, {"上页", -1}}};
+  for (const step& s : steps) {
+    const int expected = s.page > 0 ? s.page : pdf.pages + s.page;
+    SCOPED_TRACE(std::string(s.button) + " to " + std::to_string(expected));
+    if (std::string(s.button) == "到指定页")
+      when_modal_opens([&](QWidget* modal) {
+        EXPECT_EQ(modal->windowTitle(), QStringLiteral("页面跳转"));
+        auto* number = modal->findChild<QSpinBox*>();
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->maximum(), pdf.pages);
+        number->setValue(expected);
+        button_named(modal, "确定(&O)")->click();
+      });
+    button_named(&dialog, s.button)->click();
+    EXPECT_EQ(dialog.indicator_text(), QStringLiteral("%1 / %2").arg(expected).arg(pdf.pages));
+  }
+  // The last page stays the last: next does nothing there, and cancel moves nowhere.
+  when_modal_opens([&](QWidget* modal) { button_named(modal, "取消(&C)")->click(); });
+  button_named(&dialog, "到指定页")->click();
+  EXPECT_EQ(dialog.indicator_text(), QStringLiteral("%1 / %2").arg(pdf.pages - 1).arg(pdf.pages));
+
+  const int before_zoom = dialog.preview()->pageCount();
+  for (const char* b : {"放大", "缩小", "等宽", "等高"}) button_named(&dialog, b)->click();
+  EXPECT_EQ(dialog.preview()->pageCount(), before_zoom);
+  button_named(&dialog, "退出")->click();
+  EXPECT_FALSE(dialog.isVisible());
+}
+
+// Sets the margin dialog's boxes, then presses a button of it.
+void answer_margins(const std::array<int, 7>& values, const char* then) {
+  when_modal_opens([values, then](QWidget* modal) {
+    EXPECT_EQ(modal->windowTitle(), QStringLiteral("页边距设置(单位: 0.1毫米)"));
+    const auto boxes = modal->findChildren<QSpinBox*>();
+    ASSERT_EQ(boxes.size(), 7);
+    for (int i = 0; i < 7; ++i) boxes[i]->setValue(values[i]);
+    const bool defaults = std::string(then) == "默认值";
+    if (defaults) button_named(modal, "默认值")->click();
+    button_named(modal, defaults ? "确定(&O)" : then)->click();
+  });
+}
+
+TEST_F(PrintTest, MarginDialogChangesTheLayoutAndRestoresTheDefaults) {
+  grid g;
+  lay_out(g, 300);
+  PrintPreviewDialog dialog(g);
+  dialog.show();
+  const int default_pages = dialog.preview()->pageCount();
+
+  answer_margins({900, 60, 40, 40, 20, 20, 20}, "确定(&O)");
+  button_named(&dialog, "页边距")->click();
+  EXPECT_EQ(process_print_margins(), (print_margins{900, 60, 40, 40, 20, 20, 20}));
+  const int tall_pages = dialog.preview()->pageCount();
+  EXPECT_GT(tall_pages, default_pages);
+  EXPECT_EQ(dialog.indicator_text(), QStringLiteral("1 / %1").arg(tall_pages));
+  // The margins apply to printing too.
+  EXPECT_EQ(print_to_pdf(g, pdf_path("tall.pdf")).pages, tall_pages);
+
+  answer_margins({1, 2, 3, 4, 5, 6, 7}, "取消(&C)");
+  button_named(&dialog, "页边距")->click();
+  EXPECT_EQ(process_print_margins(), (print_margins{900, 60, 40, 40, 20, 20, 20}));
+
+  answer_margins({1, 2, 3, 4, 5, 6, 7}, "默认值");
+  button_named(&dialog, "页边距")->click();
+  EXPECT_EQ(process_print_margins(), (print_margins{60, 60, 40, 40, 20, 20, 20}));
+  EXPECT_EQ(dialog.preview()->pageCount(), default_pages);
+}
+
+TEST_F(PrintTest, PrintDialogCancelledOrWithoutPrinterPrintsNothing) {
+  if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a printer is installed";
+  grid g;
+  lay_out(g, 90);
+  struct dialog_case {
+    const char* name;
+    bool accept;
+    print_outcome outcome;
+    std::vector<std::string> box_texts;
+  };
+  const std::array<dialog_case, 2> cases{{
+      {"cancelled", false, print_outcome::cancelled, {}},
+      {"no printer", true, print_outcome::no_printer, {"打印机初始化出错,请检查打印设置!"}},
+  }};
+  for (const dialog_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    boxes.clear();
+    bool saw_dialog = false;
+    when_modal_opens([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QPrintDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      saw_dialog = true;
+      EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintToFile));
+      EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintSelection));
+      EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+      row.accept ? dialog->accept() : dialog->reject();
+    });
+    QPrinter printer(QPrinter::HighResolution);
+    EXPECT_EQ(grid_print_on(g, printer, nullptr), row.outcome);
+    EXPECT_TRUE(saw_dialog);
+    std::vector<std::string> texts;
+    for (const modal_box& box : boxes) {
+      EXPECT_EQ(box.caption, "错误");
+      EXPECT_TRUE(box.error_icon);
+      texts.push_back(box.text);
+    }
+    EXPECT_EQ(texts, row.box_texts);
+  }
+  // The public entry behaves the same.
+  boxes.clear();
+  when_modal_opens([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+  grid_print(g);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "打印机初始化出错,请检查打印设置!");
+}
+
+TEST_F(PrintTest, PrintingAndPreviewingLeaveTheGridAsItWas) {
+  grid g;
+  lay_out(g, 200, true);
+  grid_set_range_back_colour(g, 5, 2, 5, 2, 0x000000FF);
+  const std::string before = snapshot(g);
+  const uint64_t revision = g.revision;
+  for (int i = 0; i < 2; ++i) {
+    print_to_pdf(g, pdf_path("twice.pdf"));
+    when_modal_opens([](QWidget* modal) {
+      EXPECT_EQ(modal->windowTitle(), QStringLiteral("打印预览"));
+      button_named(modal, "退出")->click();
+    });
+    grid_print_preview(g);
+  }
+  EXPECT_EQ(snapshot(g), before);
+  EXPECT_EQ(g.revision, revision);
+}
+
+}  // namespace
