@@ -85,6 +85,6 @@ void BM_remove_and_shift_from_400000(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * draws);
 }
-BENCHMARK(BM_remove_and_shift_from_400000)->Arg(1'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_remove_and_shift_from_400000)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

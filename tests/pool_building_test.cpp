@@ -208,14 +208,19 @@ TEST_F(pools_fixture, RegenerationReplacesTheRestOfThePool) {
 
 TEST_F(pools_fixture, FirstDrawFromALargePoolStaysWithinThe15BitRange) {
   const int32_t size = 40'000;
+  arrays.two_operand_pool = numbered_pool(size);
   names drawn;
   for (uint32_t seed = 1; seed <= 300; ++seed) {
-    arrays.two_operand_pool = numbered_pool(size);
     reset_pool_index(arrays, arrays.two_operand_pool);
     cmd_set_random_seed(seed);
     drawn.assign(1, draw_question(arrays, source));
-    EXPECT_LE(cmd_to_integer(drawn.front()), 32'768) << seed;
+    const int32_t position = cmd_to_integer(drawn.front());
+    EXPECT_LE(position, 32'768) << seed;
+    // Put the entry back for the next seed.
+    arrays.two_operand_pool[static_cast<std::size_t>(position - 1)] = drawn.front();
   }
+  reset_pool_index(arrays, arrays.two_operand_pool);
+  drawn.assign(1, draw_question(arrays, source));
   // Later entries move down and are reached all the same.
   for (int32_t i = 1; i < size; ++i) drawn.push_back(draw_question(arrays, source));
   EXPECT_EQ(draw_question(arrays, source), "");
@@ -278,13 +283,26 @@ TEST(global_arrays_lifecycle, InitAndFreeLeaveEverythingEmpty) {
 
 // ---- The same draws as a pool that removes and shifts ----
 
-std::string reference_draw(question_pool& pool) {
-  if (pool.empty()) return std::string();
-  const int32_t position = cmd_random_number(1, static_cast<int32_t>(pool.size()));
-  std::string result = pool[static_cast<std::size_t>(position - 1)];
-  pool.erase(pool.begin() + (position - 1));
-  return result;
-}
+// Remove-and-shift on the slots of the pool, which shifts as cheaply as plain integers.
+struct reference_pool {
+  explicit reference_pool(const question_pool& given) : texts(given) {
+    for (std::size_t slot = 0; slot < texts.size(); ++slot) slots.push_back(slot);
+  }
+  std::string draw() {
+    if (slots.empty()) return std::string();
+    const int32_t position = cmd_random_number(1, static_cast<int32_t>(slots.size()));
+    const std::size_t slot = slots[static_cast<std::size_t>(position - 1)];
+    slots.erase(slots.begin() + (position - 1));
+    return texts[slot];
+  }
+  names remaining() const {
+    names rest;
+    for (std::size_t slot : slots) rest.push_back(texts[slot]);
+    return rest;
+  }
+  question_pool texts;
+  std::vector<std::size_t> slots;
+};
 
 struct equivalence_case {
   std::string operand_count;
@@ -305,21 +323,21 @@ TEST_P(same_as_remove_and_shift, SameSeedSameTextsSameOrder) {
   for (int32_t i = 0; i < c.size / 10; ++i) {
     pool[static_cast<std::size_t>(cmd_random_number(0, c.size - 1))] = "dup";
   }
-  question_pool reference = pool;
+  reference_pool reference(pool);
   pool_of(c.operand_count) = pool;
   reset_pool_index(arrays, pool_of(c.operand_count));
 
   cmd_set_random_seed(c.seed);
   names expected;
-  for (int32_t i = 0; i < c.draws; ++i) expected.push_back(reference_draw(reference));
+  for (int32_t i = 0; i < c.draws; ++i) expected.push_back(reference.draw());
   cmd_set_random_seed(c.seed);
   names actual;
   for (int32_t i = 0; i < c.draws; ++i) actual.push_back(draw_question(arrays, source));
 
   EXPECT_EQ(actual, expected);
-  EXPECT_EQ(remaining_entries(arrays, pool_of(c.operand_count)), reference);
+  EXPECT_EQ(remaining_entries(arrays, pool_of(c.operand_count)), reference.remaining());
   EXPECT_EQ(remaining_entry_count(arrays, pool_of(c.operand_count)),
-            static_cast<int32_t>(reference.size()));
+            static_cast<int32_t>(reference.slots.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -338,11 +356,11 @@ TEST_F(pools_fixture, DrawsAcrossRegenerationsMatchTheReference) {
     SCOPED_TRACE(seed);
     cmd_set_random_seed(seed);
     generate_question_pools(arrays, source);
-    question_pool reference = arrays.two_operand_pool;
-    ASSERT_EQ(reference.size(), 1200u);
+    reference_pool reference(arrays.two_operand_pool);
+    ASSERT_EQ(reference.slots.size(), 1200u);
     cmd_set_random_seed(seed + 1);
     names expected;
-    for (int32_t i = 0; i < 700; ++i) expected.push_back(reference_draw(reference));
+    for (int32_t i = 0; i < 700; ++i) expected.push_back(reference.draw());
     cmd_set_random_seed(seed + 1);
     names actual;
     for (int32_t i = 0; i < 700; ++i) actual.push_back(draw_question(arrays, source));
