@@ -1,6 +1,7 @@
 // Two-operand pools: every qualifying pair of the range, or random pairs up to a quota.
 #include "generation/two_operand_pools.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <utility>
@@ -122,8 +123,11 @@ bool sample_two_operand_questions(question_pool& pool, const text_array& operato
   pool.clear();
   const candidate_rules rules = make_rules(answer_min, answer_max, zero_allowed_add,
                                            zero_allowed_sub, zero_allowed_mul, zero_allowed_div);
+  // Room for the usual quotas up front; a huge quota grows as it fills, so settings that
+  // give up early never ask for its whole size.
   if (count_per_operator > 0) {
-    pool.reserve(operators.size() * static_cast<size_t>(count_per_operator));
+    pool.reserve(std::min<size_t>(operators.size() * static_cast<size_t>(count_per_operator),
+                                  size_t{1} << 20));
   }
   bool all_filled = true;
   for (const std::string& op : operators) {
