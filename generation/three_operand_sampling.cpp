@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "generation/operator_occurrences.h"
 #include "generation/question_text.h"
 #include "generation/three_operand_pools.h"
 #include "generation/two_operand_pools.h"
@@ -32,55 +33,71 @@ bool is_zero(double value) {
   return std::fabs(value) <= 1e-7;
 }
 
-// A prefix without its "=" and its value, worked out once per call: attempts draw
-// the same prefixes again and again.
+// A prefix without its "=", its value and its operands, worked out once per call:
+// attempts draw the same prefixes again and again, and judging a candidate from its
+// numbers spares building and reading a text that is then rejected.
 struct prefix {
   std::string s;
   float value;
+  std::string op;  // empty when s is not one operand, one operator, one operand
+  double a = 0;
+  double b = 0;
 };
 
 std::vector<prefix> prefixes_of(const question_pool& prefix_pool) {
   std::vector<prefix> prefixes;
   prefixes.reserve(prefix_pool.size());
   for (const std::string& entry : prefix_pool) {
-    std::string s = cmd_replace_text(entry, "=");
-    std::string copy = s;
-    const float value = evaluate_question(copy, 2);
-    prefixes.push_back({std::move(s), value});
+    prefix p{cmd_replace_text(entry, "="), 0, {}};
+    std::string copy = p.s;
+    p.value = evaluate_question(copy, 2);
+    const std::vector<operator_occurrence> found = operator_occurrences(p.s);
+    if (found.size() == 1) {
+      const operator_occurrence& op = found.front();
+      p.a = cmd_to_integer(std::string_view(p.s).substr(0, op.position));
+      p.b = cmd_to_integer(std::string_view(p.s).substr(op.position + op.text.size()));
+      if (!(op.text == "÷" && p.b == 0)) p.op = op.text;
+    }
+    prefixes.push_back(std::move(p));
   }
   return prefixes;
+}
+
+// The value of s×c as the text evaluator gives it: × and ÷ before + and -, the first
+// operation in double precision, the result rounded to single precision.
+float times_candidate_value(const prefix& p, int32_t c) {
+  const double third = c;
+  if (p.op == "+") return static_cast<float>(p.a + p.b * third);
+  if (p.op == "-") return static_cast<float>(p.a - p.b * third);
+  if (p.op == "×") return static_cast<float>(p.a * p.b * third);
+  if (p.op == "÷") return static_cast<float>(p.a / p.b * third);
+  std::string e = p.s + "×" + cmd_to_text(c);
+  return evaluate_question(e, 3);
 }
 
 // One attempt of the "+", "-" or "×" share on the drawn prefix p and third operand c;
 // appends the question when no rejection test holds.
 bool attempt_on_prefix(question_pool& pool, const std::string& op, const prefix& p, int32_t c,
                        const share_limits& limits) {
-  const std::string c_text = cmd_to_text(c);
   if (op == "+") {
     if (limits.zero_allowed_add == 0 && (is_zero(p.value) || c == 0)) return false;
     const float v = static_cast<float>(static_cast<double>(p.value) + c);
     if (!in_answer_range(v, limits)) return false;
-    pool.push_back(p.s + "+" + c_text + "=");
-    return true;
-  }
-  if (op == "-") {
+  } else if (op == "-") {
     const int32_t w = cmd_to_integer(static_cast<double>(p.value));
     if (w < c) return false;
     if (limits.zero_allowed_sub == 0 && (w == 0 || c == 0)) return false;
     const float v = static_cast<float>(w - c);
     if (!in_answer_range(v, limits)) return false;
-    pool.push_back(p.s + "-" + c_text + "=");
-    return true;
+  } else {
+    const double value = times_candidate_value(p, c);
+    // Beyond the signed 32-bit range the truncation would wrap: no meaningful value.
+    if (!(value >= -2147483648.0 && value < 2147483648.0)) return false;
+    const float v = static_cast<float>(cmd_to_integer(value));
+    if (limits.zero_allowed_mul == 0 && is_zero(v)) return false;
+    if (!in_answer_range(v, limits)) return false;
   }
-  // "×"
-  std::string e = p.s + "×" + c_text;
-  const double value = evaluate_question(e, 3);
-  // Beyond the signed 32-bit range the truncation would wrap: no meaningful value.
-  if (!(value >= -2147483648.0 && value < 2147483648.0)) return false;
-  const float v = static_cast<float>(cmd_to_integer(value));
-  if (limits.zero_allowed_mul == 0 && is_zero(v)) return false;
-  if (!in_answer_range(v, limits)) return false;
-  pool.push_back(e + "=");
+  pool.push_back(p.s + op + cmd_to_text(c) + "=");
   return true;
 }
 
@@ -103,36 +120,76 @@ void fill_prefix_share(question_pool& pool, const std::string& op,
   } while (static_cast<int64_t>(pool.size()) < target);
 }
 
+// The two factors of a product text a×b and the product p, as texts and as the
+// evaluator reads them.
+struct product_factors {
+  std::string a;
+  std::string b;
+  std::string p;
+  double a_value;
+  double b_value;
+  double p_value;
+};
+
+product_factors factors_of(std::string product) {
+  product = cmd_replace_text(cmd_replace_text(product, "="), " ");
+  product_factors f;
+  f.a = text_before_separator(product, "×");
+  f.b = text_after_separator(product, "×");
+  f.a_value = cmd_to_integer(f.a);
+  f.b_value = cmd_to_integer(f.b);
+  f.p = cmd_to_text(f.a_value * f.b_value);
+  f.p_value = cmd_to_integer(f.p);
+  return f;
+}
+
+// The value of p÷x o c as the text evaluator gives it (x not 0).
+float division_candidate_value(const product_factors& f, const std::string& x_text, double x_value,
+                               const std::string& o, int32_t c) {
+  const double quotient = f.p_value / x_value;
+  const double third = c;
+  if (o == "+") return static_cast<float>(quotient + third);
+  if (o == "-") return static_cast<float>(quotient - third);
+  if (o == "×") return static_cast<float>(quotient * third);
+  if (o == "÷") return static_cast<float>(quotient / third);
+  std::string e = f.p + "÷" + x_text + o + cmd_to_text(c);
+  return evaluate_question(e, 3);
+}
+
 // Fills the share of "÷" up to target from products p = a×b made into p÷a or p÷b.
 void fill_division_share(question_pool& pool, const text_array& operators,
                          const question_pool& product_pool, int64_t target,
                          const share_limits& limits) {
   if (product_pool.empty()) return;
-  const int32_t size = static_cast<int32_t>(product_pool.size());
+  std::vector<product_factors> products;
+  products.reserve(product_pool.size());
+  for (const std::string& entry : product_pool) products.push_back(factors_of(entry));
+  const int32_t size = static_cast<int32_t>(products.size());
   const int32_t n = static_cast<int32_t>(operators.size());
   int32_t rejections = 0;
   do {
-    const int32_t i = cmd_random_number(1, size);
-    const std::string q = multiplication_to_division(cmd_replace_text(product_pool[i - 1], "="));
+    const product_factors& f = products[cmd_random_number(1, size) - 1];
+    // The divisor is drawn as multiplication_to_division draws it.
+    const bool by_first = cmd_random_number(1, 2) == 1;
+    const std::string& x = by_first ? f.a : f.b;
+    const double x_value = by_first ? f.a_value : f.b_value;
     int32_t c = cmd_random_number(limits.operand_min, limits.operand_max);
     // With every drawable operand 0 this would never end.
     for (int32_t redraws = 0; c == 0; ++redraws) {
       if (redraws >= max_consecutive_rejections) return;
       c = cmd_random_number(limits.operand_min, limits.operand_max);
     }
-    const int32_t j = cmd_random_number(1, n);
-    std::string e = q + operators[j - 1] + cmd_to_text(c);
+    const std::string& o = operators[cmd_random_number(1, n) - 1];
 
     bool accepted = false;
-    if (cmd_to_integer(text_after_separator(q, "÷")) != 0) {
-      std::string copy = e;
-      const float v = evaluate_question(copy, 3);
+    if (x_value != 0) {
+      const float v = division_candidate_value(f, x, x_value, o, c);
       const double value = v;
       accepted = std::fabs(value - std::trunc(value)) <= 1e-7 &&
                  !(limits.zero_allowed_div == 0 && is_zero(value)) && in_answer_range(v, limits);
     }
     if (accepted) {
-      pool.push_back(e + "=");
+      pool.push_back(f.p + "÷" + x + o + cmd_to_text(c) + "=");
       rejections = 0;
     } else if (++rejections >= max_consecutive_rejections) {
       return;
@@ -143,13 +200,9 @@ void fill_division_share(question_pool& pool, const text_array& operators,
 }  // namespace
 
 std::string multiplication_to_division(std::string product) {
-  product = cmd_replace_text(cmd_replace_text(product, "="), " ");
-  const std::string a = text_before_separator(product, "×");
-  const std::string b = text_after_separator(product, "×");
-  const double p = static_cast<double>(cmd_to_integer(a)) * static_cast<double>(cmd_to_integer(b));
+  const product_factors f = factors_of(std::move(product));
   const int32_t r = cmd_random_number(1, 2);
-  const std::string& x = r == 1 ? a : b;
-  return cmd_to_text(p) + "÷" + x;
+  return f.p + "÷" + (r == 1 ? f.a : f.b);
 }
 
 bool sample_three_operand_questions(question_pool& pool, const text_array& operators,

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,6 +93,10 @@ struct enumeration_case {
   std::vector<std::string> first;
   std::string last;
 };
+
+void PrintTo(const enumeration_case& row, std::ostream* os) {
+  *os << row.name;
+}
 
 class EnumerationSizes : public testing::TestWithParam<enumeration_case> {};
 
@@ -374,6 +379,10 @@ struct sampling_case {
   int32_t count;
 };
 
+void PrintTo(const sampling_case& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class SamplingProperties : public testing::TestWithParam<sampling_case> {};
 
 TEST_P(SamplingProperties, SharesHoldTheirFormsOverManySeeds) {
@@ -421,38 +430,53 @@ TEST(Sampling, SameSeedSamePoolAndOtherSeedsDiffer) {
 }
 
 // The draws follow a fixed order, so a seeded run can be replayed step by step from
-// the two-operand sampling and the random source.
+// the two-operand sampling and the random source; the replay values its candidates
+// through the text evaluator.
 TEST(Sampling, DrawsInTheDocumentedOrder) {
-  const text_array operators = {"-", "÷"};
-  const limits l{0, 9, 0, 20};
-  const int32_t count = 4;
+  const text_array operators = {"+", "-", "×", "÷"};
+  const int32_t count = 6;
   for (uint32_t seed = 1; seed <= 20; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     cmd_set_random_seed(seed);
     question_pool pool;
-    sample(pool, operators, l, count);
+    sample(pool, operators, {0, 9, 0, 20}, count);
 
     cmd_set_random_seed(seed);
     question_pool expected;
     question_pool prefix_pool;
     sample_two_operand_questions(prefix_pool, operators, 0, 9, 0, 20, 1, 1, 1, 1, count);
-    while (expected.size() < 4) {
-      const std::string s = cmd_replace_text(prefix_pool[cmd_random_number(1, 8) - 1], "=");
-      const int32_t c = cmd_random_number(0, 9);
-      std::string copy = s;
-      const int32_t w = cmd_to_integer(static_cast<double>(evaluate_question(copy, 2)));
-      if (w >= c && w - c <= 20) expected.push_back(s + "-" + std::to_string(c) + "=");
+    const auto size = static_cast<int32_t>(prefix_pool.size());
+    for (const std::string op : {"+", "-", "×"}) {
+      const size_t target = expected.size() + count;
+      while (expected.size() < target) {
+        const std::string s = cmd_replace_text(prefix_pool[cmd_random_number(1, size) - 1], "=");
+        const int32_t c = cmd_random_number(0, 9);
+        std::string copy = s;
+        const float prefix_value = evaluate_question(copy, 2);
+        const std::string e = s + op + std::to_string(c);
+        float v = 0;
+        if (op == "+") {
+          v = static_cast<float>(static_cast<double>(prefix_value) + c);
+        } else if (op == "-") {
+          const int32_t w = cmd_to_integer(static_cast<double>(prefix_value));
+          if (w < c) continue;
+          v = static_cast<float>(w - c);
+        } else {
+          v = static_cast<float>(cmd_to_integer(static_cast<double>(value_of(e))));
+        }
+        if (v >= 0 && v <= 20) expected.push_back(e + "=");
+      }
     }
     question_pool product_pool;
     sample_two_operand_questions(product_pool, {"×"}, 0, 9, 0, 20, 1, 1, 1, 1, 2 * count);
-    while (expected.size() < 8) {
-      const std::string m = cmd_replace_text(product_pool[cmd_random_number(1, 8) - 1], "=");
+    while (expected.size() < 4 * static_cast<size_t>(count)) {
+      const std::string m = cmd_replace_text(product_pool[cmd_random_number(1, 12) - 1], "=");
       const std::string a = text_before_separator(m, "×");
       const std::string b = text_after_separator(m, "×");
       const std::string x = cmd_random_number(1, 2) == 1 ? a : b;
       int32_t c = cmd_random_number(0, 9);
       while (c == 0) c = cmd_random_number(0, 9);
-      const std::string& o = operators[cmd_random_number(1, 2) - 1];
+      const std::string& o = operators[cmd_random_number(1, 4) - 1];
       const std::string e =
           std::to_string(std::stoi(a) * std::stoi(b)) + "÷" + x + o + std::to_string(c);
       if (x == "0") continue;
@@ -492,6 +516,8 @@ TEST(Sampling, ImpossibleSettingsReturnAShortPool) {
       {"minus_prefixes_below_every_c", {"-"}, {10, 20, 0, 5}, 10, 0},
       {"short_share_then_full_share", {"-", "×"}, {5, 9, -100, 4}, 10, 10},
       {"unknown_operator", {"*"}, {0, 9, 0, 20}, 5, 0},
+      // Every product wraps around 32 bits; kept, the wrapped values would pass.
+      {"times_beyond_32_bits", {"×"}, {2000, 2100, INT32_MIN, INT32_MAX}, 10, 0},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
