@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <climits>
+#include <string>
 
 #include "generation/three_operand_pools.h"
 #include "platform/commands/platform_commands.h"
@@ -9,6 +10,15 @@
 namespace {
 
 const text_array all_operators = {"+", "-", "×", "÷"};
+
+// Bytes that a pool holds: its array and every text's own buffer beyond the string.
+double pool_bytes(const question_pool& pool) {
+  size_t bytes = pool.capacity() * sizeof(std::string);
+  for (const std::string& text : pool) {
+    if (text.capacity() > 15) bytes += text.capacity() + 1;
+  }
+  return static_cast<double>(bytes);
+}
 
 void sample_pool(benchmark::State& state, const text_array& operators, int32_t operand_min,
                  int32_t operand_max, int32_t answer_min, int32_t answer_max, int32_t zero_allowed,
@@ -24,6 +34,7 @@ void sample_pool(benchmark::State& state, const text_array& operators, int32_t o
     benchmark::DoNotOptimize(pool.data());
   }
   state.counters["questions"] = static_cast<double>(pool.size());
+  state.counters["pool_bytes"] = pool_bytes(pool);
 }
 
 void BM_sample_all_four_0_100(benchmark::State& state) {
@@ -43,6 +54,7 @@ void BM_enumerate_all_four_8_values(benchmark::State& state) {
     benchmark::DoNotOptimize(pool.data());
   }
   state.counters["questions"] = static_cast<double>(pool.size());
+  state.counters["pool_bytes"] = pool_bytes(pool);
 }
 BENCHMARK(BM_enumerate_all_four_8_values)->Unit(benchmark::kMillisecond);
 
