@@ -12,7 +12,9 @@ void enumerate_three_operand_questions(question_pool& pool, const text_array& op
                                        int32_t zero_allowed_add, int32_t zero_allowed_sub,
                                        int32_t zero_allowed_mul, int32_t zero_allowed_div);
 
-// Returns whether every operator's share was filled.
+// Returns whether every operator's share got its count_per_operator questions. A share
+// that cannot fill (too many rejections in a row, or nothing to draw from) keeps what it
+// accepted, and the later shares still add their full count.
 bool sample_three_operand_questions(question_pool& pool, const text_array& operators,
                                     int32_t operand_min, int32_t operand_max,
                                     int32_t answer_min, int32_t answer_max,
