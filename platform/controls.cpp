@@ -24,7 +24,7 @@ QString to_q(std::string_view text) {
 }
 
 bool accepted_character(QChar c) {
-  return c.unicode() < 32 || c == QLatin1Char('-') ||
+  return c.unicode() < 32 || c.unicode() == 127 || c == QLatin1Char('-') ||
          (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
 }
 
@@ -45,7 +45,10 @@ class filtered_edit : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
-    if (!accepted_text(event->text())) {
+    // A key with Ctrl, Alt or Meta is a command (select all, paste), not a typed character.
+    const bool command =
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    if (!command && !accepted_text(event->text())) {
       event->accept();
       return;
     }

@@ -1,13 +1,17 @@
 #include "platform/grid_view.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPalette>
 #include <QTableView>
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "platform/grid.h"
@@ -89,6 +93,7 @@ class grid_table_model : public QAbstractTableModel {
       rows_ = grid_.rows;
       columns_ = grid_.columns;
       endResetModel();
+      view_->selectionModel()->clear();
       view_->clearSpans();
       for (const grid_range& m : grid_.merges) {
         view_->setSpan(m.first_row, m.first_column, m.last_row - m.first_row + 1,
@@ -123,11 +128,12 @@ class grid_table_model : public QAbstractTableModel {
     }
   }
 
-  // Bits of a style: 1 bold, 2 italic, 4 underlined, 8 struck out. The height is the
-  // font's pixel size; the face stays the grid's.
+  // Bits of a style: 1 bold, 2 italic, 4 underlined, 8 struck out. The face stays the
+  // grid's; the height is that of the character cell.
   QFont cell_font(const grid_cell& cell) const {
     QFont font = view_->font();
-    font.setPixelSize(cell.font_height > 0 ? cell.font_height : grid_default_font_height);
+    font.setPixelSize(
+        grid_font_pixel_size(cell.font_height > 0 ? cell.font_height : grid_default_font_height));
     font.setBold((cell.font_style & 1) != 0);
     font.setItalic((cell.font_style & 2) != 0);
     font.setUnderline((cell.font_style & 4) != 0);
@@ -143,6 +149,20 @@ class grid_table_model : public QAbstractTableModel {
 };
 
 }  // namespace
+
+int grid_font_pixel_size(int32_t font_height) {
+  static std::map<int32_t, int> sizes;
+  auto found = sizes.find(font_height);
+  if (found != sizes.end()) return found->second;
+  QFont font = QApplication::font();
+  int size = std::max(font_height, 1);
+  for (; size > 1; --size) {
+    font.setPixelSize(size);
+    if (QFontMetrics(font).height() <= font_height) break;
+  }
+  sizes.emplace(font_height, size);
+  return size;
+}
 
 QWidget* create_grid_view(grid& g, QWidget* parent) {
   auto* view = new QTableView(parent);
@@ -161,9 +181,12 @@ QWidget* create_grid_view(grid& g, QWidget* parent) {
   view->setShowGrid(true);
   view->setGridStyle(Qt::SolidLine);
   QPalette palette = view->palette();
-  palette.setColor(QPalette::Mid, Qt::black);  // the grid lines
   palette.setColor(QPalette::Base, Qt::white);
+  palette.setColor(QPalette::Highlight, QColor(0xCD, 0xDF, 0xF2));
+  palette.setColor(QPalette::HighlightedText, Qt::black);
   view->setPalette(palette);
+  view->setStyleSheet(QStringLiteral("QTableView { gridline-color: black; }"));
+  view->setTextElideMode(Qt::ElideNone);
   view->setWordWrap(false);
   view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);

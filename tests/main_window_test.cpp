@@ -1,0 +1,291 @@
+// The main window as start-up leaves it, and the input rules of its edit boxes, driven
+// with key presses and pastes on the real widgets offscreen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/grid.h"
+#include "platform/grid_view.h"
+#include "platform/message_box.h"
+#include "sheet_window/application_entry.h"
+#include "sheet_window/main_window.h"
+
+namespace {
+
+main_window& w() {
+  return the_main_window();
+}
+
+class MainWindow : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    start_application();
+    QWidget* top = w().窗口.widget;
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+  }
+
+  void SetUp() override {
+    messages_.clear();
+    // The box content when each message shows: the rewrite must come before the check.
+    set_modal_box_hook([this](const modal_box& box) {
+      messages_.push_back(box.caption + "|" + box.text + "|" +
+                          edit_box_prop_content(w().编辑框_题目数量));
+    });
+  }
+  void TearDown() override { set_modal_box_hook(nullptr); }
+
+  std::vector<std::string> messages_;
+};
+
+struct control_row {
+  const control* handle;
+  const char* name;
+  const char* caption;
+  int left, top, width, height;
+  bool enabled;
+  bool in_group_box;
+};
+
+TEST_F(MainWindow, ControlsHaveTheirCaptionsGeometryAndState) {
+  main_window& m = w();
+  const control_row rows[] = {
+      {&m.分组框_生成条件, "分组框_生成条件", "生成条件", 752, 8, 208, 520, true, false},
+      {&m.透明标签_题目数量, "透明标签_题目数量", "题目数量：", 16, 16, 64, 32, true, true},
+      {&m.编辑框_题目数量, "编辑框_题目数量", "90", 80, 16, 104, 24, true, true},
+      {&m.透明标签_运算元数, "透明标签_运算元数", "运算元数：", 16, 53, 96, 32, true, true},
+      {&m.组合框_运算元数, "组合框_运算元数", "2", 80, 56, 104, 24, true, true},
+      {&m.透明标签_参数范围, "透明标签_参数范围", "参数范围：", 15, 94, 64, 32, true, true},
+      {&m.编辑框_参数范围_小, "编辑框_参数范围_小", "0", 79, 94, 40, 24, true, true},
+      {&m.透明标签_参数范围_至, "透明标签_参数范围_至", "至", 124, 90, 23, 32, true, true},
+      {&m.编辑框_参数范围_大, "编辑框_参数范围_大", "5", 143, 94, 40, 24, true, true},
+      {&m.透明标签_答案范围, "透明标签_答案范围", "答案范围：", 16, 136, 64, 32, true, true},
+      {&m.编辑框_范围_小, "编辑框_范围_小", "0", 80, 136, 40, 24, true, true},
+      {&m.透明标签_至, "透明标签_至", "至", 125, 132, 23, 32, true, true},
+      {&m.编辑框_范围_大, "编辑框_范围_大", "200", 144, 136, 40, 24, true, true},
+      {&m.透明标签_运算符, "透明标签_运算符", "运算符：", 16, 178, 96, 32, true, true},
+      {&m.选择框_加, "选择框_加", "加", 40, 210, 40, 24, true, true},
+      {&m.选择框_减, "选择框_减", "减", 120, 210, 40, 24, true, true},
+      {&m.选择框_乘, "选择框_乘", "乘", 40, 242, 40, 24, true, true},
+      {&m.选择框_除, "选择框_除", "除", 120, 242, 40, 24, true, true},
+      {&m.按钮_生成题目, "按钮_生成题目", "生成题目", 16, 269, 80, 40, true, true},
+      {&m.按钮_答案, "按钮_答案", "答案", 112, 269, 80, 40, true, true},
+      {&m.选择框_乘除, "选择框_乘除", "乘除去零", 16, 312, 80, 24, true, true},
+      {&m.选择框_批卷, "选择框_批卷", "批卷", 112, 312, 80, 24, true, true},
+      {&m.按钮_打印, "按钮_打印", "打印", 16, 361, 80, 40, true, true},
+      {&m.按钮_打印预览, "按钮_打印预览", "打印预览", 112, 361, 80, 40, true, true},
+      {&m.按钮_导出试卷, "按钮_导出试卷", "导出试卷", 16, 424, 80, 40, true, true},
+      {&m.按钮_导入试卷, "按钮_导入试卷", "导入试卷", 112, 424, 80, 40, false, true},
+      {&m.透明标签_说明, "透明标签_说明", "生成三元运算时较慢,请等待...", 16, 489, 184, 32, true,
+       true},
+  };
+  for (const control_row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QWidget* widget = row.handle->widget;
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->objectName().toStdString(), row.name);
+    EXPECT_EQ(control_prop_caption(*row.handle), row.caption);
+    EXPECT_EQ(widget->geometry(), QRect(row.left, row.top, row.width, row.height));
+    EXPECT_TRUE(control_prop_visible(*row.handle));
+    EXPECT_EQ(control_prop_enabled(*row.handle), row.enabled);
+    EXPECT_EQ(widget->parentWidget(), row.in_group_box ? m.分组框_生成条件.widget : m.窗口.widget);
+    const bool labelled =
+        qobject_cast<QLabel*>(widget) != nullptr || qobject_cast<QGroupBox*>(widget) != nullptr;
+    EXPECT_EQ(widget->focusPolicy(), labelled ? Qt::NoFocus : Qt::StrongFocus);
+  }
+}
+
+TEST_F(MainWindow, StartsWithTheDesignDefaults) {
+  main_window& m = w();
+  QWidget* top = m.窗口.widget;
+  EXPECT_EQ(top->windowTitle().toStdString(), "Tabrino2.1");
+  EXPECT_EQ(top->minimumSize(), top->maximumSize());
+  EXPECT_FALSE(top->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(top->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_TRUE(top->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+
+  const struct {
+    const check_box* box;
+    int32_t checked;
+  } boxes[] = {{&m.选择框_加, 1}, {&m.选择框_减, 0},   {&m.选择框_乘, 0},
+               {&m.选择框_除, 0}, {&m.选择框_乘除, 0}, {&m.选择框_批卷, 0}};
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(control_prop_caption(*b.box));
+    EXPECT_EQ(check_box_prop_checked(*b.box), b.checked);
+  }
+
+  EXPECT_EQ(combo_box_item_count(m.组合框_运算元数), 2);
+  EXPECT_EQ(combo_box_prop_current_index(m.组合框_运算元数), 0);
+  EXPECT_EQ(cmd_combo_item_text(m.组合框_运算元数, 0), "2");
+  EXPECT_EQ(cmd_combo_item_text(m.组合框_运算元数, 1), "3");
+  EXPECT_EQ(cmd_combo_item_text(m.组合框_运算元数, 2), "");
+  EXPECT_EQ(cmd_combo_item_text(m.组合框_运算元数, -1), "");
+  EXPECT_FALSE(qobject_cast<QComboBox*>(m.组合框_运算元数.widget)->isEditable());
+
+  auto* note = qobject_cast<QLabel*>(m.透明标签_说明.widget);
+  EXPECT_TRUE(note->wordWrap());
+  EXPECT_EQ(note->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+  // The grid shows the empty sheet of 90 questions.
+  const grid& sheet = m.高级表格;
+  EXPECT_EQ(grid_prop_row_count(sheet), 32);
+  EXPECT_EQ(grid_get_cell_content(sheet, 0, 0), std::string("小学数学题题库"));
+  EXPECT_EQ(grid_get_cell_content(sheet, 2, 0), std::string("1"));
+  EXPECT_EQ(grid_get_cell_content(sheet, 31, 6), std::string("90"));
+  EXPECT_EQ(grid_get_cell_content(sheet, 31, 7), std::string(""));
+}
+
+TEST_F(MainWindow, RendersAfterStartUp) {
+  refresh_grid_views();
+  const QPixmap picture = w().窗口.widget->grab();
+  EXPECT_EQ(picture.size(), w().窗口.widget->size());
+  // Kept beside the test program, to be looked at.
+  EXPECT_TRUE(picture.save(QCoreApplication::applicationDirPath() + "/main_window.png"));
+}
+
+// Key presses of the characters; those that QTest has no key for are sent as key events
+// carrying their text, as an input method would deliver them.
+void type_keys(QWidget* box, const char* utf8) {
+  for (QChar c : QString::fromUtf8(utf8)) {
+    if (c.unicode() < 128) {
+      QTest::keyClick(box, c.toLatin1());
+    } else {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(box, &press);
+      QApplication::sendEvent(box, &release);
+    }
+  }
+}
+
+void clear_box(QWidget* box) {
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_Delete);
+}
+
+TEST_F(MainWindow, EditBoxesTakeOnlyDigitsAndMinusFromTheKeyboard) {
+  main_window& m = w();
+  const struct {
+    const char* keys;
+    int backspaces;
+    const char* text;
+  } cases[] = {
+      {"12", 0, "12"},   {"a1.-b 2", 0, "1-2"}, {"abc. ", 0, ""}, {"-", 0, "-"},
+      {"007", 0, "007"}, {"123", 1, "12"},      {"5-", 2, ""},    {"１２", 0, ""},
+  };
+  edit_box* boxes[] = {&m.编辑框_参数范围_小, &m.编辑框_参数范围_大, &m.编辑框_范围_小,
+                       &m.编辑框_范围_大, &m.编辑框_题目数量};
+  for (edit_box* box : boxes) {
+    const std::string before = edit_box_prop_content(*box);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(box->widget->objectName().toStdString() + " <- " + c.keys);
+      clear_box(box->widget);
+      type_keys(box->widget, c.keys);
+      for (int i = 0; i < c.backspaces; ++i) QTest::keyClick(box->widget, Qt::Key_Backspace);
+      EXPECT_EQ(edit_box_prop_content(*box), c.text);
+    }
+    // Pasted text is not filtered.
+    clear_box(box->widget);
+    QApplication::clipboard()->setText(QStringLiteral("12abc"));
+    QTest::keyClick(box->widget, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit_box_prop_content(*box), "12abc");
+    edit_box_prop_content(*box, before);
+  }
+}
+
+TEST_F(MainWindow, RangeBoxesKeepTheirTextWhenLeft) {
+  main_window& m = w();
+  for (const char* typed : {"007", "-", "-0"}) {
+    SCOPED_TRACE(typed);
+    clear_box(m.编辑框_参数范围_小.widget);
+    QTest::keyClicks(m.编辑框_参数范围_小.widget, typed);
+    m.编辑框_范围_大.widget->setFocus();
+    EXPECT_EQ(edit_box_prop_content(m.编辑框_参数范围_小), typed);
+  }
+  edit_box_prop_content(m.编辑框_参数范围_小, "0");
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(MainWindow, QuestionCountIsRewrittenThenCheckedWhenLeft) {
+  main_window& m = w();
+  const struct {
+    const char* entered;
+    bool pasted;
+    const char* rewritten;  // the box's text when the focus has left, before the check
+    bool refused;
+  } cases[] = {
+      {"007", false, "7", false},
+      {"12abc", true, "12", false},
+      {"99999999999", false, "2147483647", false},
+      {"99999999999999999999999", false, "2147483647", false},
+      {"-99999999999", false, "-2147483648", true},
+      {"-5", false, "-5", true},
+      {"0", false, "", true},
+      {"-0", false, "", true},
+      {"", false, "", true},
+      {"abc", true, "", true},
+      {" +8", true, "8", false},
+      {"1", false, "1", false},
+      {"100000", false, "100000", false},
+  };
+  QWidget* box = m.编辑框_题目数量.widget;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entered);
+    messages_.clear();
+    clear_box(box);
+    if (c.pasted) {
+      QApplication::clipboard()->setText(QString::fromUtf8(c.entered));
+      QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    } else {
+      QTest::keyClicks(box, QString::fromUtf8(c.entered));
+    }
+    ASSERT_EQ(edit_box_prop_content(m.编辑框_题目数量), c.entered);
+    m.编辑框_范围_小.widget->setFocus();
+    ASSERT_FALSE(box->hasFocus());
+    if (c.refused) {
+      EXPECT_EQ(messages_,
+                std::vector<std::string>{std::string("信息：|题目数量不能小于1|") + c.rewritten});
+      EXPECT_EQ(edit_box_prop_content(m.编辑框_题目数量), "90");
+    } else {
+      EXPECT_TRUE(messages_.empty());
+      EXPECT_EQ(edit_box_prop_content(m.编辑框_题目数量), c.rewritten);
+    }
+  }
+  edit_box_prop_content(m.编辑框_题目数量, "90");
+}
+
+TEST_F(MainWindow, TheImportButtonCannotBeClicked) {
+  main_window& m = w();
+  const uint64_t before = m.高级表格.revision;
+  QTest::mouseClick(m.按钮_导入试卷.widget, Qt::LeftButton);
+  EXPECT_EQ(m.高级表格.revision, before);
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(MainWindow, TheExitRoutineEmptiesTheArrays) {
+  global_arrays& arrays = process_arrays();
+  arrays.selected_operators = {"+", "×"};
+  arrays.two_operand_pool = {"1+2=", "3+4="};
+  arrays.three_operand_pool = {"1+2+3="};
+  free_global_arrays();
+  EXPECT_TRUE(arrays.selected_operators.empty());
+  EXPECT_TRUE(arrays.two_operand_pool.empty());
+  EXPECT_TRUE(arrays.three_operand_pool.empty());
+}
+
+}  // namespace
