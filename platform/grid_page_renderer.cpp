@@ -21,18 +21,27 @@ QColor colour_of(uint32_t bgr) {
                 static_cast<int>((bgr >> 16) & 0xFF));
 }
 
-// The grid's cell font at a font height (0: the default), scaled onto the device: the face
-// is the application's, as on screen.
-QFont device_font(const QPrinter& printer, double scale, int32_t height, bool bold) {
+// The grid's cell font at a font height (0: the default) and style (bits: 1 bold, 2 italic,
+// 4 underlined, 8 struck out), scaled onto the device: the face is the application's, as
+// on screen.
+QFont device_font(const QPrinter& printer, double scale, int32_t height, int32_t style) {
   QFont font = QApplication::font();
-  font.setBold(bold);
+  font.setBold((style & 1) != 0);
+  font.setItalic((style & 2) != 0);
+  font.setUnderline((style & 4) != 0);
+  font.setStrikeOut((style & 8) != 0);
   const double pixels = (height > 0 ? height : grid_default_font_height) * scale;
   font.setPointSizeF(std::max(0.5, pixels * 72.0 / printer.logicalDpiY()));
   return font;
 }
 
+// As on screen: 2 centred, 3 right, anything else left.
+Qt::Alignment horizontal(int32_t alignment) {
+  return alignment == 2 ? Qt::AlignHCenter : alignment == 3 ? Qt::AlignRight : Qt::AlignLeft;
+}
+
 QFont footer_font(const QPrinter& printer, double scale) {
-  return device_font(printer, scale, 0, true);
+  return device_font(printer, scale, 0, 1);
 }
 
 std::vector<double> column_edges(const grid& g) {
@@ -99,14 +108,13 @@ void render_grid_page(QPainter& painter, const grid& g, const grid_page_plan& pl
     row_top[r - first + 1] = row_top[r - first] + grid_row_height(g, r) * s;
 
   struct font_key {
-    int32_t height;
-    bool bold;
+    int32_t height, style;
   };
   std::vector<std::pair<font_key, QFont>> fonts;
-  auto font_for = [&](int32_t height, bool bold) -> const QFont& {
+  auto font_for = [&](int32_t height, int32_t style) -> const QFont& {
     for (const auto& [key, font] : fonts)
-      if (key.height == height && key.bold == bold) return font;
-    fonts.emplace_back(font_key{height, bold}, device_font(*printer, s, height, bold));
+      if (key.height == height && key.style == style) return font;
+    fonts.emplace_back(font_key{height, style}, device_font(*printer, s, height, style));
     return fonts.back().second;
   };
 
@@ -133,14 +141,13 @@ void render_grid_page(QPainter& painter, const grid& g, const grid_page_plan& pl
       if (cell.back_colour != grid_default_back_colour)
         painter.fillRect(box, colour_of(cell.back_colour));
       if (!cell.text.empty()) {
-        painter.setFont(font_for(cell.font_height, cell.font_style == 1));
+        painter.setFont(font_for(cell.font_height, cell.font_style));
         painter.setPen(colour_of(cell.text_colour));
-        const bool centred = cell.alignment == 2;
+        // A little room at the side a text leans on; a centred text may use the whole width.
         const QRectF text_box =
-            centred ? box : box.adjusted(text_padding * s, 0, -text_padding * s, 0);
+            cell.alignment == 2 ? box : box.adjusted(text_padding * s, 0, -text_padding * s, 0);
         painter.drawText(
-            text_box,
-            Qt::TextSingleLine | Qt::AlignVCenter | (centred ? Qt::AlignHCenter : Qt::AlignLeft),
+            text_box, Qt::TextSingleLine | Qt::AlignVCenter | horizontal(cell.alignment),
             QString::fromUtf8(cell.text.data(), static_cast<qsizetype>(cell.text.size())));
       }
       lines.emplace_back(box.topRight(), box.bottomRight());

@@ -56,7 +56,7 @@ print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent) {
   return print_outcome::page_failed;
 }
 
-void grid_print(const grid& g) {
+void grid_print(const grid& g, QWidget* window) {
   QPrinter printer(QPrinter::HighResolution);
-  grid_print_on(g, printer, QApplication::activeWindow());
+  grid_print_on(g, printer, window != nullptr ? window : QApplication::activeWindow());
 }

@@ -5,10 +5,12 @@ class QPrinter;
 class QWidget;
 struct grid;
 
-// The print dialog, then every page; failures are reported in error boxes.
-void grid_print(const grid& g);
+// The print dialog, then every page; failures are reported in error boxes. window is the
+// one the grid sits in (the active window when null): the dialogs belong to it and the job
+// is named after its caption.
+void grid_print(const grid& g, QWidget* window = nullptr);
 // A modal preview window; returns when the user closes it.
-void grid_print_preview(const grid& g);
+void grid_print_preview(const grid& g, QWidget* window = nullptr);
 
 // What became of one print, for the preview's own print button and for tests.
 enum class print_outcome { cancelled, no_printer, page_failed, printed };

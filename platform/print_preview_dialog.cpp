@@ -174,7 +174,7 @@ std::optional<print_margins> ask_margins(QWidget* parent, const print_margins& c
   return chosen;
 }
 
-void grid_print_preview(const grid& g) {
-  PrintPreviewDialog dialog(g, QApplication::activeWindow());
+void grid_print_preview(const grid& g, QWidget* window) {
+  PrintPreviewDialog dialog(g, window != nullptr ? window : QApplication::activeWindow());
   dialog.exec();
 }

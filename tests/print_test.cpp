@@ -2,6 +2,7 @@
 // dialog and its small dialogs, and the print dialog's error paths.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -22,43 +23,21 @@
 #include "platform/grid_print.h"
 #include "platform/message_box.h"
 #include "platform/print_preview_dialog.h"
+#include "sheet_window/application_entry.h"
+#include "sheet_window/handlers.h"
+#include "sheet_window/sheet_layout.h"
 
 namespace {
 
-// The sheet as the layout leaves it: blocks of a title row, a header row and 30 rows of
-// three numbered questions; with_answers also fills questions and blue answers.
+// A laid-out sheet; with_answers also fills every question and its answer in blue, as the
+// answers button shows them.
 void lay_out(grid& g, int32_t n, bool with_answers = false) {
-  const int32_t pages = n <= 90 ? 1 : (n + 89) / 90;
-  grid_prop_row_count(g, 32);
-  grid_clear(g);
-  grid_prop_row_count(g, 32 * pages);
-  const std::array<int32_t, 9> widths{40, 150, 50, 40, 150, 50, 40, 150, 50};
-  const std::array<const char*, 3> headers{"序号", "题目", "答案"};
-  for (int32_t p = 0; p < pages; ++p) {
-    const int32_t r = 32 * p;
-    grid_merge_cells(g, r, 0, r, 8);
-    grid_set_cell_content(g, r, 0, 1, "小学数学题题库");
-    grid_set_range_alignment(g, r, 0, r, 0, 2);
-    grid_set_range_font_style(g, r, 0, r, 0, 1);
-    grid_set_range_font_size(g, r, 0, r, 0, 26);
-    grid_set_row_height(g, r, 40);
-    for (int32_t c = 0; c < 9; ++c) {
-      grid_set_column_width(g, c, widths[c]);
-      grid_set_cell_content(g, r + 1, c, 1, headers[c % 3]);
-    }
-    grid_set_range_font_size(g, r + 1, 0, r + 1, 8, 18);
-    grid_set_range_alignment(g, r + 1, 0, r + 1, 8, 2);
-    for (int32_t k = 0; k < 90 && 90 * p + k < n; ++k) {
-      const int32_t serial = 90 * p + k + 1, row = r + k / 3 + 2, c = 3 * (k % 3);
-      grid_set_cell_content(g, row, c, 1, static_cast<double>(serial));
-      grid_set_range_font_size(g, row, c, row, c, 18);
-      grid_set_range_alignment(g, row, c, row, c, 2);
-      if (with_answers) {
-        grid_set_cell_content(g, row, c + 1, 1, std::to_string(serial % 50) + "+3=");
-        grid_set_cell_content(g, row, c + 2, 1, std::to_string(serial % 50 + 3));
-        grid_set_range_text_colour(g, row, c + 2, row, c + 2, 0x00FF0000);
-      }
-    }
+  sheet_layout(g, n);
+  for (int32_t k = 0; with_answers && k < n; ++k) {
+    const int32_t serial = k + 1, row = 32 * (k / 90) + (k % 90) / 3 + 2, c = 3 * (k % 3);
+    grid_set_cell_content(g, row, c + 1, 1, std::to_string(serial % 50) + "+3=");
+    grid_set_cell_content(g, row, c + 2, 1, std::to_string(serial % 50 + 3));
+    grid_set_range_text_colour(g, row, c + 2, row, c + 2, 0x00FF0000);
   }
 }
 
@@ -385,6 +364,33 @@ TEST_F(PrintTest, PrintingAndPreviewingLeaveTheGridAsItWas) {
   }
   EXPECT_EQ(snapshot(g), before);
   EXPECT_EQ(g.revision, revision);
+}
+
+TEST_F(PrintTest, TheWindowsButtonsPrintAndPreviewItsGrid) {
+  start_application();
+  main_window& window = the_main_window();
+  const std::string before = snapshot(window.高级表格);
+
+  // Cancelling the print dialog says nothing.
+  QWidget* dialog_parent = nullptr;
+  when_modal_opens([&](QWidget* modal) {
+    dialog_parent = modal->parentWidget();
+    static_cast<QDialog*>(modal)->reject();
+  });
+  print_button_handler();
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(dialog_parent, window.窗口.widget);
+
+  int pages = 0;
+  when_modal_opens([&](QWidget* modal) {
+    EXPECT_EQ(modal->windowTitle(), QStringLiteral("打印预览"));
+    EXPECT_EQ(modal->parentWidget(), window.窗口.widget);
+    pages = static_cast<PrintPreviewDialog*>(modal)->preview()->pageCount();
+    button_named(modal, "退出")->click();
+  });
+  print_preview_button_handler();
+  EXPECT_EQ(pages, print_to_pdf(window.高级表格, pdf_path("window.pdf")).pages);
+  EXPECT_EQ(snapshot(window.高级表格), before);
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+// Rendering a whole sheet to PDF through the printing's page renderer.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <string>
+
+#include "platform/grid.h"
+#include "platform/grid_page_renderer.h"
+#include "sheet_window/sheet_layout.h"
+
+namespace {
+
+// A sheet of n questions with texts and blue answers in every group, as after the answers
+// button.
+void filled_sheet(grid& g, int32_t n) {
+  sheet_layout(g, n);
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t row = 32 * (k / 90) + (k % 90) / 3 + 2, c = 3 * (k % 3);
+    grid_set_cell_content(g, row, c + 1, 1,
+                          std::to_string(k % 97) + "+" + std::to_string(k % 89) + "=");
+    grid_set_cell_content(g, row, c + 2, 1, std::to_string(k % 97 + k % 89));
+    grid_set_range_text_colour(g, row, c + 2, row, c + 2, 0x00FF0000);
+  }
+}
+
+void BM_render_sheet_to_pdf(benchmark::State& state) {
+  grid g;
+  filled_sheet(g, static_cast<int32_t>(state.range(0)));
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
+  int32_t pages = 0;
+  for (auto _ : state) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    if (render_grid(printer, g) != render_result::done) state.SkipWithError("render failed");
+    pages = plan_grid_pages(g, printer, process_print_margins()).page_count();
+  }
+  state.counters["pages"] = pages;
+  state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(path).size());
+}
+BENCHMARK(BM_render_sheet_to_pdf)->Arg(90)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// Fonts and the PDF engine need an application object; no screen is needed.
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
