@@ -29,6 +29,16 @@ void export_sheet(file_dialog& dialog, const grid& sheet, excel_application& app
   common_dialog_prop_default_extension(dialog, ".xlsx");
   if (cmd_common_dialog_open(dialog) == 0) return;
 
+  copy_sheet_to_workbook(sheet, app, workbook);
+  // Unlike the original, a file that was not written is not reported as exported.
+  const excel_save_result saved =
+      excel_sheet_save_as(workbook, common_dialog_prop_file_name(dialog));
+  excel_workbook_release(workbook);
+  excel_app_quit(app);
+  cmd_message_box(saved.written ? "试卷导出完成..." : "试卷导出失败:" + saved.reason, 0);
+}
+
+void copy_sheet_to_workbook(const grid& sheet, excel_application& app, excel_workbook& workbook) {
   excel_app_create(app);
   excel_workbook_new(workbook, app);
   excel_wb_prop_sheet_number(workbook, 1);
@@ -57,12 +67,6 @@ void export_sheet(file_dialog& dialog, const grid& sheet, excel_application& app
       excel_wb_prop_vertical_alignment(workbook, excel_align_centre);
     }
   }
-  // Unlike the original, a file that was not written is not reported as exported.
-  const excel_save_result saved =
-      excel_sheet_save_as(workbook, common_dialog_prop_file_name(dialog));
-  excel_workbook_release(workbook);
-  excel_app_quit(app);
-  cmd_message_box(saved.written ? "试卷导出完成..." : "试卷导出失败:" + saved.reason, 0);
 }
 
 void export_button_handler() {

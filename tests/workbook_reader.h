@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -32,10 +33,12 @@ inline std::vector<std::string> split_tabs(const std::string& line) {
   return fields;
 }
 
-// The script lies next to the test sources, the tests' working directory.
+// The script lies next to this header; the process may have changed its working directory.
 inline read_workbook read_back(const std::string& path) {
   read_workbook book;
-  const std::string command = "/usr/bin/python3 read_workbook.py '" + path + "' 2>&1";
+  const std::string script =
+      (std::filesystem::path(__FILE__).parent_path() / "read_workbook.py").string();
+  const std::string command = "/usr/bin/python3 '" + script + "' '" + path + "' 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return book;
   std::string output;
