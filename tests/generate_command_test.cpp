@@ -1,0 +1,358 @@
+// The generate button, driven on the real window offscreen; the sheet is read from the
+// grid model.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "generation/pool_building.h"
+#include "platform/commands/platform_commands.h"
+#include "platform/controls.h"
+#include "platform/grid.h"
+#include "platform/message_box.h"
+#include "sheet_window/application_entry.h"
+#include "sheet_window/commands.h"
+#include "sheet_window/main_window.h"
+#include "sheet_window/sheet_layout.h"
+
+namespace {
+
+const std::string completed = "题目生成完毕!!!";
+const std::string gave_up = "当前条件下无法生成足够的题目,请放宽运算范围或答案范围";
+
+main_window& window() {
+  return the_main_window();
+}
+grid& sheet() {
+  return window().高级表格;
+}
+
+// Types into a box as a user does: select everything, then the keys.
+void type_into(edit_box& box, const std::string& text) {
+  auto* line = qobject_cast<QLineEdit*>(box.widget);
+  line->selectAll();
+  QTest::keyClick(line, Qt::Key_Backspace);
+  QTest::keyClicks(line, QString::fromStdString(text));
+  ASSERT_EQ(edit_box_prop_content(box), text);
+}
+
+void tick(check_box& box, bool ticked) {
+  if ((check_box_prop_checked(box) != 0) != ticked) {
+    QTest::mouseClick(box.widget, Qt::LeftButton);
+  }
+  ASSERT_EQ(check_box_prop_checked(box) != 0, ticked);
+}
+
+void choose_operand_count(const std::string& count) {
+  QComboBox* list = qobject_cast<QComboBox*>(window().组合框_运算元数.widget);
+  list->setCurrentIndex(list->findText(QString::fromStdString(count)));
+}
+
+struct settings_row {
+  std::string count = "90";
+  std::string operand_min = "0", operand_max = "5";
+  std::string answer_min = "0", answer_max = "200";
+  std::string operand_count = "2";
+  std::array<bool, 4> operators = {true, false, false, false};  // 加 减 乘 除
+};
+
+void enter_settings(const settings_row& row) {
+  main_window& w = window();
+  type_into(w.编辑框_题目数量, row.count);
+  type_into(w.编辑框_参数范围_小, row.operand_min);
+  type_into(w.编辑框_参数范围_大, row.operand_max);
+  type_into(w.编辑框_范围_小, row.answer_min);
+  type_into(w.编辑框_范围_大, row.answer_max);
+  choose_operand_count(row.operand_count);
+  tick(w.选择框_加, row.operators[0]);
+  tick(w.选择框_减, row.operators[1]);
+  tick(w.选择框_乘, row.operators[2]);
+  tick(w.选择框_除, row.operators[3]);
+}
+
+struct cell_place {
+  int32_t row, question_column;
+};
+
+// Where serial number s (from 1) sits.
+cell_place place_of(int32_t serial) {
+  const int32_t page = (serial - 1) / 90;
+  const int32_t k = (serial - 1) % 90;
+  return {32 * page + k / 3 + 2, 3 * (k % 3) + 1};
+}
+
+bool same_cell(const grid_cell& a, const grid_cell& b) {
+  return a.text == b.text && a.back_colour == b.back_colour && a.text_colour == b.text_colour &&
+         a.font_height == b.font_height && a.font_style == b.font_style &&
+         a.alignment == b.alignment && a.read_only == b.read_only;
+}
+
+void expect_same_sheet(const grid& before, const grid& after) {
+  ASSERT_EQ(before.rows, after.rows);
+  ASSERT_EQ(before.cells.size(), after.cells.size());
+  for (size_t i = 0; i < before.cells.size(); ++i) {
+    ASSERT_TRUE(same_cell(before.cells[i], after.cells[i])) << "cell " << i;
+  }
+  EXPECT_EQ(before.row_heights, after.row_heights);
+  EXPECT_EQ(before.merges.size(), after.merges.size());
+}
+
+void expect_question_styled(int32_t serial) {
+  const cell_place at = place_of(serial);
+  const grid_cell& question = grid_cell_at(sheet(), at.row, at.question_column);
+  const grid_cell& answer = grid_cell_at(sheet(), at.row, at.question_column + 1);
+  EXPECT_EQ(question.font_height, 18) << serial;
+  EXPECT_EQ(question.alignment, 2) << serial;
+  EXPECT_TRUE(question.read_only) << serial;
+  EXPECT_EQ(answer.font_height, 18) << serial;
+  EXPECT_EQ(answer.alignment, 2) << serial;
+  EXPECT_FALSE(answer.read_only) << serial;
+  EXPECT_EQ(answer.text, "") << serial;
+}
+
+// A group past the count keeps the layout's defaults.
+void expect_group_untouched(int32_t serial) {
+  const cell_place at = place_of(serial);
+  for (int32_t column : {at.question_column, at.question_column + 1}) {
+    const grid_cell& cell = grid_cell_at(sheet(), at.row, column);
+    EXPECT_EQ(cell.text, "") << serial;
+    EXPECT_EQ(cell.font_height, 0) << serial;
+    EXPECT_EQ(cell.alignment, 0) << serial;
+    EXPECT_FALSE(cell.read_only) << serial;
+  }
+}
+
+std::string question_at(int32_t serial) {
+  const cell_place at = place_of(serial);
+  return grid_get_cell_content(sheet(), at.row, at.question_column).value_or("<outside>");
+}
+
+class GenerateCommand : public testing::Test {
+ protected:
+  void SetUp() override {
+    start_application();
+    set_modal_box_hook([this](const modal_box& box) { messages.push_back(box.text); });
+    enter_settings(settings_row{});
+    cmd_set_random_seed(20240601u);
+  }
+  void TearDown() override { set_modal_box_hook(nullptr); }
+
+  void click_generate() {
+    messages.clear();
+    QTest::mouseClick(window().按钮_生成题目.widget, Qt::LeftButton);
+  }
+
+  std::vector<std::string> messages;
+};
+
+TEST_F(GenerateCommand, DefaultsGiveTheThirtySixSumsInRandomOrder) {
+  click_generate();
+  EXPECT_EQ(messages, std::vector<std::string>{completed});
+  EXPECT_EQ(grid_prop_row_count(sheet()), 32);
+
+  std::vector<std::string> drawn;
+  for (int32_t s = 1; s <= 36; ++s) drawn.push_back(question_at(s));
+  std::vector<std::string> sums;
+  for (int32_t a = 0; a <= 5; ++a) {
+    for (int32_t b = 0; b <= 5; ++b)
+      sums.push_back(std::to_string(a) + "+" + std::to_string(b) + "=");
+  }
+  EXPECT_NE(drawn, sums) << "drawn in enumeration order";
+  std::vector<std::string> sorted_drawn = drawn, sorted_sums = sums;
+  std::sort(sorted_drawn.begin(), sorted_drawn.end());
+  std::sort(sorted_sums.begin(), sorted_sums.end());
+  EXPECT_EQ(sorted_drawn, sorted_sums);
+
+  for (int32_t s = 37; s <= 90; ++s) EXPECT_EQ(question_at(s), "") << s;
+  for (int32_t s = 1; s <= 90; ++s) expect_question_styled(s);
+}
+
+// Each refused click leaves the sheet, the pools and the operator list as they were.
+struct refusal_row {
+  const char* name;
+  settings_row settings;
+  std::string message;
+};
+
+class GenerateRefusal : public GenerateCommand, public testing::WithParamInterface<refusal_row> {};
+
+TEST_P(GenerateRefusal, ShowsOneMessageAndChangesNothing) {
+  click_generate();
+  ASSERT_EQ(messages, std::vector<std::string>{completed});
+  const grid before = sheet();
+  const global_arrays arrays_before = process_arrays();
+
+  enter_settings(GetParam().settings);
+  click_generate();
+  EXPECT_EQ(messages, std::vector<std::string>{GetParam().message});
+  expect_same_sheet(before, sheet());
+  const global_arrays& after = process_arrays();
+  EXPECT_EQ(after.selected_operators, arrays_before.selected_operators);
+  EXPECT_EQ(remaining_entries(after, after.two_operand_pool),
+            remaining_entries(arrays_before, arrays_before.two_operand_pool));
+  EXPECT_EQ(remaining_entries(after, after.three_operand_pool),
+            remaining_entries(arrays_before, arrays_before.three_operand_pool));
+}
+
+settings_row refused(std::string answer_min, std::string answer_max, std::string operand_min,
+                     std::string operand_max, std::string count = "90") {
+  settings_row row;
+  row.answer_min = std::move(answer_min);
+  row.answer_max = std::move(answer_max);
+  row.operand_min = std::move(operand_min);
+  row.operand_max = std::move(operand_max);
+  row.count = std::move(count);
+  row.operators = {false, true, true, true};  // would change the operator list
+  row.operand_count = "3";                    // would fill the other pool
+  return row;
+}
+
+const std::string answer_range_message = "答案范围最小值不能比最大值大";
+const std::string operand_range_message = "运算范围最小值不能比最大值大";
+const std::string count_message = "题目数量不能大于100000";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GenerateRefusal,
+    testing::Values(
+        refusal_row{"answer_range", refused("5", "3", "0", "5"), answer_range_message},
+        refusal_row{"negative_answer_range", refused("-1", "-2", "0", "5"), answer_range_message},
+        refusal_row{"operand_range", refused("0", "200", "9", "1"), operand_range_message},
+        refusal_row{"both_ranges_answer_first", refused("5", "3", "9", "1"), answer_range_message},
+        refusal_row{"count_above_limit", refused("0", "200", "0", "5", "100001"), count_message},
+        refusal_row{"ranges_before_count", refused("0", "200", "9", "1", "100001"),
+                    operand_range_message},
+        refusal_row{"huge_count", refused("0", "200", "0", "5", "2147483647"), count_message}),
+    [](const testing::TestParamInfo<refusal_row>& row) { return std::string(row.param.name); });
+
+TEST_F(GenerateCommand, EqualBoundsPass) {
+  settings_row row;
+  row.answer_min = row.answer_max = "7";
+  row.operand_min = row.operand_max = "2";
+  enter_settings(row);
+  click_generate();
+  EXPECT_EQ(messages, std::vector<std::string>{completed});
+  // 2+2 is not 7: an empty exhaustive pool still fills the sheet with styled empty cells.
+  for (int32_t s = 1; s <= 90; ++s) {
+    EXPECT_EQ(question_at(s), "") << s;
+    expect_question_styled(s);
+  }
+}
+
+// The count decides the pages and which groups are filled; a pool of 441 sums is enough.
+struct count_row {
+  std::string count;
+  int32_t rows;
+  int32_t filled;  // serial numbers 1..filled hold a question
+};
+
+class GenerateCount : public GenerateCommand, public testing::WithParamInterface<count_row> {};
+
+TEST_P(GenerateCount, FillsAndStylesExactlyTheCountedGroups) {
+  settings_row row;
+  row.count = GetParam().count;
+  row.operand_max = "20";
+  enter_settings(row);
+  click_generate();
+  EXPECT_EQ(messages, std::vector<std::string>{completed});
+  ASSERT_EQ(grid_prop_row_count(sheet()), GetParam().rows);
+  const int32_t laid_out_groups = GetParam().rows / 32 * 90;
+  std::set<std::string> seen;
+  for (int32_t s = 1; s <= laid_out_groups; ++s) {
+    SCOPED_TRACE(s);
+    if (s <= GetParam().filled) {
+      const std::string question = question_at(s);
+      EXPECT_NE(question, "");
+      EXPECT_TRUE(seen.insert(question).second) << "drawn twice: " << question;
+      expect_question_styled(s);
+    } else {
+      expect_group_untouched(s);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GenerateCount,
+                         testing::Values(count_row{"90", 32, 90}, count_row{"91", 64, 91},
+                                         count_row{"95", 64, 95}, count_row{"181", 96, 181},
+                                         count_row{"1", 32, 1}, count_row{"0", 32, 0},
+                                         count_row{"-7", 32, 0}));
+
+TEST_F(GenerateCommand, SerialNinetyOneSitsOnTheSecondPage) {
+  settings_row row;
+  row.count = "95";
+  row.operand_max = "20";
+  enter_settings(row);
+  click_generate();
+  EXPECT_NE(grid_get_cell_content(sheet(), 34, 1).value_or(""), "");
+  EXPECT_NE(grid_get_cell_content(sheet(), 35, 4).value_or(""), "");
+  EXPECT_EQ(grid_get_cell_content(sheet(), 35, 7).value_or("x"), "");
+  EXPECT_EQ(grid_get_cell_content(sheet(), 34, 0).value_or(""), "91");
+}
+
+TEST_F(GenerateCommand, NoOperatorGivesStyledEmptyCells) {
+  settings_row row;
+  row.operators = {false, false, false, false};
+  enter_settings(row);
+  click_generate();
+  EXPECT_EQ(messages, std::vector<std::string>{completed});
+  EXPECT_TRUE(process_arrays().selected_operators.empty());
+  for (int32_t s = 1; s <= 90; ++s) {
+    EXPECT_EQ(question_at(s), "") << s;
+    expect_question_styled(s);
+  }
+}
+
+TEST_F(GenerateCommand, SelectedOperatorsFollowTheFixedOrder) {
+  const std::array<std::string, 4> symbols = {"+", "-", "×", "÷"};
+  for (int pattern = 0; pattern < 16; ++pattern) {
+    SCOPED_TRACE(pattern);
+    settings_row row;
+    text_array expected;
+    for (int k = 0; k < 4; ++k) {
+      row.operators[k] = (pattern >> k & 1) != 0;
+      if (row.operators[k]) expected.push_back(symbols[k]);
+    }
+    enter_settings(row);
+    click_generate();
+    EXPECT_EQ(process_arrays().selected_operators, expected);
+    EXPECT_EQ(messages, std::vector<std::string>{completed});
+  }
+}
+
+TEST_F(GenerateCommand, ImpossibleRandomSettingsFillWhatThereIsAndSaySo) {
+  // Operands 0..100 make a random pool; no sum of two of them reaches 1000.
+  settings_row row;
+  row.operand_max = "100";
+  row.answer_min = "1000";
+  row.answer_max = "2000";
+  enter_settings(row);
+  click_generate();
+  EXPECT_EQ(messages, std::vector<std::string>{gave_up});
+  for (int32_t s = 1; s <= 90; ++s) {
+    EXPECT_EQ(question_at(s), "") << s;
+    expect_question_styled(s);
+  }
+}
+
+TEST_F(GenerateCommand, TheLargestCountIsAccepted) {
+  settings_row row;
+  row.count = std::to_string(max_question_count);
+  row.operand_max = "100";
+  enter_settings(row);
+  click_generate();
+  EXPECT_EQ(messages, std::vector<std::string>{completed});
+  EXPECT_EQ(grid_prop_row_count(sheet()), (max_question_count + 89) / 90 * 32);
+  EXPECT_NE(question_at(max_question_count), "");
+  expect_question_styled(max_question_count);
+  expect_group_untouched(max_question_count + 1);
+}
+
+}  // namespace
