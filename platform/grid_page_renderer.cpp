@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/grid.h"
+#include "platform/grid_view.h"
 
 namespace {
 
@@ -23,14 +24,15 @@ QColor colour_of(uint32_t bgr) {
 
 // The grid's cell font at a font height (0: the default) and style (bits: 1 bold, 2 italic,
 // 4 underlined, 8 struck out), scaled onto the device: the face is the application's, as
-// on screen.
+// on screen, and so is the size that fits the height's character cell.
 QFont device_font(const QPrinter& printer, double scale, int32_t height, int32_t style) {
   QFont font = QApplication::font();
   font.setBold((style & 1) != 0);
   font.setItalic((style & 2) != 0);
   font.setUnderline((style & 4) != 0);
   font.setStrikeOut((style & 8) != 0);
-  const double pixels = (height > 0 ? height : grid_default_font_height) * scale;
+  const double pixels =
+      grid_font_pixel_size(height > 0 ? height : grid_default_font_height) * scale;
   font.setPointSizeF(std::max(0.5, pixels * 72.0 / printer.logicalDpiY()));
   return font;
 }
