@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPalette>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <algorithm>
 #include <map>
@@ -22,6 +24,19 @@ QColor from_bgr(uint32_t colour) {
   return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                 static_cast<int>((colour >> 16) & 0xFF));
 }
+
+// The current cell is shown by its selection; the style's own focus shading would cover
+// the cell's background colour.
+class cell_delegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->state &= ~QStyle::State_HasFocus;
+  }
+};
 
 class grid_table_model;
 std::vector<grid_table_model*>& live_models() {
@@ -192,6 +207,7 @@ QWidget* create_grid_view(grid& g, QWidget* parent) {
   view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                         QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  view->setItemDelegate(new cell_delegate(view));
   auto* model = new grid_table_model(g, view);
   view->setModel(model);
   g.change_pending = true;
