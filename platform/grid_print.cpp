@@ -24,13 +24,13 @@ bool has_printer(const QPrinter& printer) {
          QPrinterInfo::availablePrinterNames().contains(printer.printerName());
 }
 
-void printer_error() {
+}  // namespace
+
+void printer_error_box() {
   platform_error_box("错误", "打印机初始化出错,请检查打印设置!");
 }
 
-}  // namespace
-
-print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent) {
+print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent, QWidget* named_by) {
   QPrintDialog dialog(&printer, parent);
   dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
@@ -39,15 +39,15 @@ print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent) {
   printer.setPrintRange(QPrinter::AllPages);
   if (dialog.exec() != QDialog::Accepted) return print_outcome::cancelled;
   if (!has_printer(printer)) {
-    printer_error();
+    printer_error_box();
     return print_outcome::no_printer;
   }
-  printer.setDocName(job_name(parent));
+  printer.setDocName(job_name(named_by != nullptr ? named_by : parent));
   switch (render_grid(printer, g)) {
     case render_result::done:
       return print_outcome::printed;
     case render_result::no_device:
-      printer_error();
+      printer_error_box();
       return print_outcome::no_printer;
     case render_result::page_failed:
       break;

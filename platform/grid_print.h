@@ -14,5 +14,9 @@ void grid_print_preview(const grid& g, QWidget* window = nullptr);
 
 // What became of one print, for the preview's own print button and for tests.
 enum class print_outcome { cancelled, no_printer, page_failed, printed };
-// grid_print on a given printer; the dialog belongs to parent, whose window names the job.
-print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent);
+// grid_print on a given printer; the dialog belongs to parent, and the job is named after
+// named_by's window (parent's when null).
+print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent,
+                            QWidget* named_by = nullptr);
+// The error box of a printer that cannot be had.
+void printer_error_box();

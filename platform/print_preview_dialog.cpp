@@ -97,11 +97,16 @@ void PrintPreviewDialog::show_page(int page) {
 }
 
 void PrintPreviewDialog::print_sheet() {
-  grid_print_on(grid_, printer_, parentWidget());
+  grid_print_on(grid_, printer_, this, parentWidget());
   preview_->updatePreview();
 }
 
 void PrintPreviewDialog::page_setup() {
+  // Only a real printer has a set-up; without one Qt would draw to a PDF file.
+  if (printer_.outputFormat() != QPrinter::NativeFormat) {
+    printer_error_box();
+    return;
+  }
   QPageSetupDialog dialog(&printer_, this);
   if (dialog.exec() == QDialog::Accepted) preview_->updatePreview();
 }

@@ -256,6 +256,28 @@ TEST_F(PrintTest, PreviewShowsThePrintedPagesWithItsButtonsInOrder) {
   button_named(&dialog, "到指定页")->click();
   EXPECT_EQ(dialog.indicator_text(), QStringLiteral("%1 / %2").arg(pdf.pages - 1).arg(pdf.pages));
 
+  // "打印" opens the print dialog over the preview; "打印设置" the page set-up, which
+  // without a printer is the printer error.
+  const bool no_printer = QPrinterInfo::availablePrinterNames().isEmpty();
+  for (const char* b : {"打印", "打印设置"}) {
+    SCOPED_TRACE(b);
+    boxes.clear();
+    const bool box_expected = no_printer && std::string(b) == "打印设置";
+    bool opened = false;
+    if (!box_expected) {
+      when_modal_opens([&](QWidget* modal) {
+        opened = modal->parentWidget() == &dialog;
+        static_cast<QDialog*>(modal)->reject();
+      });
+    }
+    button_named(&dialog, b)->click();
+    EXPECT_EQ(opened, !box_expected);
+    ASSERT_EQ(boxes.size(), box_expected ? 1u : 0u);
+    if (box_expected) {
+      EXPECT_EQ(boxes[0].text, "打印机初始化出错,请检查打印设置!");
+    }
+  }
+
   const int before_zoom = dialog.preview()->pageCount();
   for (const char* b : {"放大", "缩小", "等宽", "等高"}) button_named(&dialog, b)->click();
   EXPECT_EQ(dialog.preview()->pageCount(), before_zoom);
