@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,10 @@ struct count_row {
   int32_t handled;  // serial numbers 1..handled are answered
 };
 
+void PrintTo(const count_row& row, std::ostream* out) {
+  *out << "count " << row.count;
+}
+
 class AnswersCount : public AnswersCommand, public testing::WithParamInterface<count_row> {};
 
 TEST_P(AnswersCount, ShowsAndGradesOnlyTheCountedQuestions) {
@@ -311,6 +316,10 @@ struct grading_row {
   std::string typed;
   bool wrong;
 };
+
+void PrintTo(const grading_row& row, std::ostream* out) {
+  *out << row.question << " typed \"" << row.typed << "\"";
+}
 
 class AnswersGrading : public AnswersCommand, public testing::WithParamInterface<grading_row> {};
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -183,6 +184,10 @@ struct refusal_row {
   std::string message;
 };
 
+void PrintTo(const refusal_row& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class GenerateRefusal : public GenerateCommand, public testing::WithParamInterface<refusal_row> {};
 
 TEST_P(GenerateRefusal, ShowsOneMessageAndChangesNothing) {
@@ -253,6 +258,10 @@ struct count_row {
   int32_t rows;
   int32_t filled;  // serial numbers 1..filled hold a question
 };
+
+void PrintTo(const count_row& row, std::ostream* out) {
+  *out << "count " << row.count;
+}
 
 class GenerateCount : public GenerateCommand, public testing::WithParamInterface<count_row> {};
 
