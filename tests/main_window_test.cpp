@@ -14,9 +14,11 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <string>
 #include <vector>
 
+#include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/grid.h"
 #include "platform/grid_view.h"
@@ -286,6 +288,19 @@ TEST_F(MainWindow, TheExitRoutineEmptiesTheArrays) {
   EXPECT_TRUE(arrays.selected_operators.empty());
   EXPECT_TRUE(arrays.two_operand_pool.empty());
   EXPECT_TRUE(arrays.three_operand_pool.empty());
+}
+
+// Last: the window stays closed afterwards.
+TEST_F(MainWindow, ClosingTheWindowEndsTheMessageLoop) {
+  QTimer::singleShot(0, [] { the_main_window().窗口.widget->close(); });
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    ADD_FAILURE() << "the loop did not end";
+    QApplication::exit(1);
+  });
+  guard.start(10000);
+  EXPECT_EQ(run_message_loop(), 0);
 }
 
 }  // namespace
