@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -200,41 +201,62 @@ void write_cell(lxw_worksheet* sheet, int32_t row, int32_t column, const excel_c
     worksheet_write_blank(sheet, r, c, format);
 }
 
+const excel_cell& cell_or_empty(const excel_book& book, int32_t row, int32_t column) {
+  static const excel_cell empty_cell;
+  if (row >= std::ssize(book.rows) || column >= std::ssize(book.rows[row])) return empty_cell;
+  return book.rows[row][column];
+}
+
 // Writes the book as an .xlsx file at path; an empty text when it worked, else why not.
+// The rows go out one by one in order (libxlsxwriter's constant memory mode), which halves
+// the memory of a large sheet; a row once left can no longer be written.
 std::string write_xlsx(const excel_book& book, const std::string& path) {
-  lxw_workbook* workbook = workbook_new(path.c_str());
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
   if (workbook == nullptr) return "内存不足";
   lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
   format_cache formats(workbook);
 
-  // A merged range shows its first cell; the other cells of it are written by the merge.
-  std::vector<std::vector<bool>> covered(book.rows.size());
-  for (const auto& m : book.merged)
-    for (int32_t row = m.first_row; row <= m.last_row && row < std::ssize(book.rows); ++row)
-      for (int32_t column = m.first_column; column <= m.last_column; ++column) {
-        if (std::ssize(covered[row]) <= column) covered[row].resize(column + 1);
-        covered[row][column] = true;
+  int32_t row_count = static_cast<int32_t>(book.rows.size());
+  for (const auto& m : book.merged) row_count = std::max(row_count, m.last_row + 1);
+  std::vector<const cell_range*> in_row;
+  for (int32_t row = 0; row < row_count; ++row) {
+    int32_t columns = row < std::ssize(book.rows) ? static_cast<int32_t>(book.rows[row].size()) : 0;
+    in_row.clear();
+    for (const auto& m : book.merged)
+      if (m.first_row <= row && row <= m.last_row) {
+        in_row.push_back(&m);
+        columns = std::max(columns, m.last_column + 1);
       }
-
-  for (int32_t row = 0; row < std::ssize(book.rows); ++row) {
-    const auto& cells = book.rows[row];
-    for (int32_t column = 0; column < std::ssize(cells); ++column) {
-      if (column < std::ssize(covered[row]) && covered[row][column]) continue;
-      write_cell(sheet, row, column, cells[column], formats.get(cells[column]));
+    for (int32_t column = 0; column < columns; ++column) {
+      const cell_range* merge = nullptr;
+      for (const cell_range* m : in_row)
+        if (m->first_column <= column && column <= m->last_column) merge = m;
+      if (merge == nullptr || (merge->first_row == row && merge->first_column == column)) {
+        const excel_cell& cell = cell_or_empty(book, row, column);
+        write_cell(sheet, row, column, cell, formats.get(cell));
+      } else {
+        // A merged range shows its first cell; the others are blanks in its format.
+        const excel_cell& first = cell_or_empty(book, merge->first_row, merge->first_column);
+        lxw_format* format = formats.get(first);
+        if (format != nullptr)
+          worksheet_write_blank(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                format);
+      }
     }
-  }
-  static const excel_cell empty_cell;
-  for (const auto& m : book.merged) {
-    const excel_cell& first =
-        m.first_row < std::ssize(book.rows) && m.first_column < std::ssize(book.rows[m.first_row])
-            ? book.rows[m.first_row][m.first_column]
-            : empty_cell;
-    lxw_format* format = formats.get(first);
-    worksheet_merge_range(sheet, static_cast<lxw_row_t>(m.first_row),
-                          static_cast<lxw_col_t>(m.first_column),
-                          static_cast<lxw_row_t>(m.last_row), static_cast<lxw_col_t>(m.last_column),
-                          first.as_number ? "" : first.value.c_str(), format);
-    if (first.as_number) write_cell(sheet, m.first_row, m.first_column, first, format);
+    // A merge is recorded in its last row, the row being written; its cells in the rows
+    // already left were written above, and writing them again there is dropped.
+    for (const cell_range* m : in_row) {
+      if (m->last_row != row) continue;
+      const excel_cell& first = cell_or_empty(book, m->first_row, m->first_column);
+      lxw_format* format = formats.get(first);
+      worksheet_merge_range(
+          sheet, static_cast<lxw_row_t>(m->first_row), static_cast<lxw_col_t>(m->first_column),
+          static_cast<lxw_row_t>(m->last_row), static_cast<lxw_col_t>(m->last_column),
+          first.as_number ? "" : first.value.c_str(), format);
+      if (first.as_number) write_cell(sheet, m->first_row, m->first_column, first, format);
+    }
   }
 
   errno = 0;

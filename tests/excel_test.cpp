@@ -80,7 +80,9 @@ TEST(excel_layer, writes_texts_formats_centring_and_merges) {
   put(book.wb, "d2", "d2", "@", false, "0.5");
   put(book.wb, "e2", "e2", nullptr, false, "42");  // not text-formatted: read as a number
   put(book.wb, "a3", "b3", "@", true, "x");
-  put(book.wb, "b3", "c4", "@", true, "y");  // overlaps a3:b3: the two become one
+  put(book.wb, "b3", "c4", "@", true, "y");      // overlaps a3:b3: the two become one
+  put(book.wb, "h2", "i2", nullptr, true, "7");  // numbers as the first cell of a merge,
+  put(book.wb, "f4", "g4", nullptr, true, "5");  // also in the last row
   const std::string path = (folder.path / "small.xlsx").string();
   const excel_save_result saved = excel_sheet_save_as(book.wb, path);
   ASSERT_TRUE(saved.written) << saved.reason;
@@ -90,7 +92,7 @@ TEST(excel_layer, writes_texts_formats_centring_and_merges) {
   const read_workbook read = read_back(path);
   ASSERT_TRUE(read.ok) << (read.sheets.empty() ? "" : read.sheets.back());
   EXPECT_EQ(read.sheets, std::vector<std::string>{"Sheet1"});
-  EXPECT_EQ(read.merged, (std::vector<std::string>{"A1:I1", "A3:C4"}));
+  EXPECT_EQ(read.merged, (std::vector<std::string>{"A1:I1", "A3:C4", "F4:G4", "H2:I2"}));
   EXPECT_EQ(read.max_row, 4);
 
   struct row {
@@ -107,6 +109,9 @@ TEST(excel_layer, writes_texts_formats_centring_and_merges) {
       {"C2", "n", "@", "center", "null"},  // a formatted blank
       {"D2", "s", "@", "center", quoted("0.5")},
       {"E2", "n", "General", "center", "42"},
+      {"H2", "n", "General", "center", "7"},
+      {"F4", "n", "General", "center", "5"},
+      {"A3", "s", "@", "center", quoted("x")},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.ref);

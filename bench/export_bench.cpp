@@ -1,0 +1,60 @@
+// The export of the largest sheet the generate command lays out: 100,000 questions,
+// 35,584 rows, answered, copied into the workbook and saved. The dialog is left out: the
+// benchmark starts right after the user confirmed the file name.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/commands/platform_commands.h"
+#include "platform/excel.h"
+#include "platform/grid.h"
+#include "sheet_window/export_command.h"
+#include "sheet_window/sheet_layout.h"
+
+namespace {
+
+// Every question and answer cell filled, as after a generation and the answers command.
+void fill_questions(grid& sheet) {
+  cmd_set_random_seed(20240601u);
+  for (int32_t row = 0; row < grid_prop_row_count(sheet); ++row) {
+    if (row % 32 < 2) continue;
+    for (int32_t column = 1; column < 9; column += 3) {
+      const int32_t a = cmd_random_number(0, 999), b = cmd_random_number(0, 999);
+      grid_set_cell_content(sheet, row, column, 1, cmd_to_text(a) + "+" + cmd_to_text(b) + "=");
+      grid_set_cell_content(sheet, row, column + 1, 1, static_cast<double>(a + b));
+    }
+  }
+}
+
+void export_100000_questions(benchmark::State& state) {
+  grid sheet;
+  sheet_layout(sheet, 100000);
+  fill_questions(sheet);
+  std::string folder_name =
+      (std::filesystem::temp_directory_path() / "export_bench-XXXXXX").string();
+  const std::filesystem::path folder = mkdtemp(folder_name.data());
+  const std::string path = (folder / "sheet.xlsx").string();
+  excel_application app;
+  excel_workbook workbook;
+  for (auto _ : state) {
+    copy_sheet_to_workbook(sheet, app, workbook);
+    const excel_save_result saved = excel_sheet_save_as(workbook, path);
+    excel_workbook_release(workbook);
+    excel_app_quit(app);
+    if (!saved.written) state.SkipWithError(saved.reason.c_str());
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["rows"] = grid_prop_row_count(sheet);
+  state.counters["max_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  std::error_code ignored;
+  state.counters["file_MB"] =
+      static_cast<double>(std::filesystem::file_size(path, ignored)) / (1024.0 * 1024.0);
+  std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace
+
+BENCHMARK(export_100000_questions)->Unit(benchmark::kMillisecond)->MinTime(2.0);
