@@ -1,3 +1,5 @@
 #include "sheet_window/application_entry.h"
 
-int main() { return application_entry(); }
+int main() {
+  return application_entry();
+}
