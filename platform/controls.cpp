@@ -45,14 +45,17 @@ class filtered_edit : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
-    // A key with Ctrl, Alt or Meta is a command (select all, paste), not a typed character.
-    const bool command =
-        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
-    if (!command && !accepted_text(event->text())) {
-      event->accept();
+    if (accepted_text(event->text())) {
+      QLineEdit::keyPressEvent(event);
       return;
     }
-    QLineEdit::keyPressEvent(event);
+    // The key without its character: commands such as select all or paste still work, and
+    // with Alt or Meta held a letter is not typed either.
+    QKeyEvent without_text(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                           event->nativeVirtualKey(), event->nativeModifiers(), QString(),
+                           event->isAutoRepeat(), static_cast<quint16>(event->count()));
+    QLineEdit::keyPressEvent(&without_text);
+    event->setAccepted(without_text.isAccepted());
   }
 
   void inputMethodEvent(QInputMethodEvent* event) override {
@@ -66,8 +69,9 @@ class filtered_edit : public QLineEdit {
 
   void focusOutEvent(QFocusEvent* event) override {
     QLineEdit::focusOutEvent(event);
-    // The box's own context menu does not take the focus away.
-    if (event->reason() == Qt::PopupFocusReason) return;
+    // The box's own context menu does not take the focus away; a window being closed (it is
+    // hidden already when it gives up the focus) runs no handler any more.
+    if (event->reason() == Qt::PopupFocusReason || window()->isHidden()) return;
     if (input_mode_ == 7) {
       const std::string current = text().toStdString();
       const std::string rewritten = integer_input_text(current);

@@ -201,6 +201,12 @@ TEST_F(MainWindow, EditBoxesTakeOnlyDigitsAndMinusFromTheKeyboard) {
       for (int i = 0; i < c.backspaces; ++i) QTest::keyClick(box->widget, Qt::Key_Backspace);
       EXPECT_EQ(edit_box_prop_content(*box), c.text);
     }
+    // A letter typed with Alt, Ctrl+Alt or Meta held is dropped as well.
+    clear_box(box->widget);
+    const Qt::KeyboardModifiers chords[] = {Qt::AltModifier, Qt::ControlModifier | Qt::AltModifier,
+                                            Qt::MetaModifier};
+    for (Qt::KeyboardModifiers chord : chords) QTest::keyClick(box->widget, 'x', chord);
+    EXPECT_EQ(edit_box_prop_content(*box), "");
     // Pasted text is not filtered.
     clear_box(box->widget);
     QApplication::clipboard()->setText(QStringLiteral("12abc"));
@@ -290,8 +296,13 @@ TEST_F(MainWindow, TheExitRoutineEmptiesTheArrays) {
   EXPECT_TRUE(arrays.three_operand_pool.empty());
 }
 
-// Last: the window stays closed afterwards.
+// Last: the window stays closed afterwards. Closing it asks nothing, even with the focus
+// on an empty question-count box.
 TEST_F(MainWindow, ClosingTheWindowEndsTheMessageLoop) {
+  QWidget* box = w().编辑框_题目数量.widget;
+  box->setFocus();
+  ASSERT_TRUE(box->hasFocus());
+  edit_box_prop_content(w().编辑框_题目数量, "");
   QTimer::singleShot(0, [] { the_main_window().窗口.widget->close(); });
   QTimer guard;
   guard.setSingleShot(true);
@@ -301,6 +312,7 @@ TEST_F(MainWindow, ClosingTheWindowEndsTheMessageLoop) {
   });
   guard.start(10000);
   EXPECT_EQ(run_message_loop(), 0);
+  EXPECT_TRUE(messages_.empty());
 }
 
 }  // namespace
