@@ -23,30 +23,9 @@
 #include "sheet_window/commands.h"
 #include "sheet_window/main_window.h"
 #include "sheet_window/sheet_layout.h"
+#include "window_driver.h"
 
 namespace {
-
-main_window& window() {
-  return the_main_window();
-}
-grid& sheet() {
-  return window().高级表格;
-}
-
-void type_into(edit_box& box, const std::string& text) {
-  auto* line = qobject_cast<QLineEdit*>(box.widget);
-  line->selectAll();
-  QTest::keyClick(line, Qt::Key_Backspace);
-  QTest::keyClicks(line, QString::fromStdString(text));
-  ASSERT_EQ(edit_box_prop_content(box), text);
-}
-
-void tick(check_box& box, bool ticked) {
-  if ((check_box_prop_checked(box) != 0) != ticked) {
-    QTest::mouseClick(box.widget, Qt::LeftButton);
-  }
-  ASSERT_EQ(check_box_prop_checked(box) != 0, ticked);
-}
 
 // Types into a grid cell as a pupil does: click it, F2, replace the text, press Enter.
 void type_into_cell(int32_t row, int32_t column, const std::string& text) {
@@ -72,17 +51,6 @@ void click(button& b) {
   QTest::mouseClick(b.widget, Qt::LeftButton);
 }
 
-struct cell_place {
-  int32_t row, question_column, answer_column;
-};
-
-cell_place place_of(int32_t serial) {
-  const int32_t page = (serial - 1) / 90;
-  const int32_t k = (serial - 1) % 90;
-  const int32_t column = 3 * (k % 3) + 1;
-  return {32 * page + k / 3 + 2, column, column + 1};
-}
-
 const grid_cell& answer_cell(int32_t serial) {
   const cell_place at = place_of(serial);
   return grid_cell_at(sheet(), at.row, at.answer_column);
@@ -101,12 +69,6 @@ void put_question(int32_t serial, const std::string& question) {
 void put_answer(int32_t serial, const std::string& typed) {
   const cell_place at = place_of(serial);
   grid_set_cell_content(sheet(), at.row, at.answer_column, 1, typed);
-}
-
-bool same_cell(const grid_cell& a, const grid_cell& b) {
-  return a.text == b.text && a.back_colour == b.back_colour && a.text_colour == b.text_colour &&
-         a.font_height == b.font_height && a.font_style == b.font_style &&
-         a.alignment == b.alignment && a.read_only == b.read_only;
 }
 
 // Every cell equal, except the answer cells of the serial numbers in changed.
@@ -173,11 +135,10 @@ double value_of(const std::string& question) {
   return value;
 }
 
-class AnswersCommand : public testing::Test {
+class AnswersCommand : public WindowCommandTest {
  protected:
   void SetUp() override {
-    start_application();
-    set_modal_box_hook([this](const modal_box& box) { messages.push_back(box.text); });
+    WindowCommandTest::SetUp();
     main_window& w = window();
     type_into(w.编辑框_题目数量, "90");
     type_into(w.编辑框_参数范围_小, "0");
@@ -194,7 +155,6 @@ class AnswersCommand : public testing::Test {
     // The sheet as start-up lays it out.
     sheet_layout(90);
   }
-  void TearDown() override { set_modal_box_hook(nullptr); }
 
   // 90 distinct sums from operands 0..20.
   void generate_ninety() {
@@ -211,8 +171,6 @@ class AnswersCommand : public testing::Test {
     tick(window().选择框_批卷, true);
     click(window().按钮_答案);
   }
-
-  std::vector<std::string> messages;
 };
 
 TEST_F(AnswersCommand, StartUpSheetIsLeftAsItIs) {

@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -24,34 +23,12 @@
 #include "sheet_window/commands.h"
 #include "sheet_window/main_window.h"
 #include "sheet_window/sheet_layout.h"
+#include "window_driver.h"
 
 namespace {
 
 const std::string completed = "题目生成完毕!!!";
 const std::string gave_up = "当前条件下无法生成足够的题目,请放宽运算范围或答案范围";
-
-main_window& window() {
-  return the_main_window();
-}
-grid& sheet() {
-  return window().高级表格;
-}
-
-// Types into a box as a user does: select everything, then the keys.
-void type_into(edit_box& box, const std::string& text) {
-  auto* line = qobject_cast<QLineEdit*>(box.widget);
-  line->selectAll();
-  QTest::keyClick(line, Qt::Key_Backspace);
-  QTest::keyClicks(line, QString::fromStdString(text));
-  ASSERT_EQ(edit_box_prop_content(box), text);
-}
-
-void tick(check_box& box, bool ticked) {
-  if ((check_box_prop_checked(box) != 0) != ticked) {
-    QTest::mouseClick(box.widget, Qt::LeftButton);
-  }
-  ASSERT_EQ(check_box_prop_checked(box) != 0, ticked);
-}
 
 void choose_operand_count(const std::string& count) {
   QComboBox* list = qobject_cast<QComboBox*>(window().组合框_运算元数.widget);
@@ -80,23 +57,6 @@ void enter_settings(const settings_row& row) {
   tick(w.选择框_除, row.operators[3]);
 }
 
-struct cell_place {
-  int32_t row, question_column;
-};
-
-// Where serial number s (from 1) sits.
-cell_place place_of(int32_t serial) {
-  const int32_t page = (serial - 1) / 90;
-  const int32_t k = (serial - 1) % 90;
-  return {32 * page + k / 3 + 2, 3 * (k % 3) + 1};
-}
-
-bool same_cell(const grid_cell& a, const grid_cell& b) {
-  return a.text == b.text && a.back_colour == b.back_colour && a.text_colour == b.text_colour &&
-         a.font_height == b.font_height && a.font_style == b.font_style &&
-         a.alignment == b.alignment && a.read_only == b.read_only;
-}
-
 void expect_same_sheet(const grid& before, const grid& after) {
   ASSERT_EQ(before.rows, after.rows);
   ASSERT_EQ(before.cells.size(), after.cells.size());
@@ -110,7 +70,7 @@ void expect_same_sheet(const grid& before, const grid& after) {
 void expect_question_styled(int32_t serial) {
   const cell_place at = place_of(serial);
   const grid_cell& question = grid_cell_at(sheet(), at.row, at.question_column);
-  const grid_cell& answer = grid_cell_at(sheet(), at.row, at.question_column + 1);
+  const grid_cell& answer = grid_cell_at(sheet(), at.row, at.answer_column);
   EXPECT_EQ(question.font_height, 18) << serial;
   EXPECT_EQ(question.alignment, 2) << serial;
   EXPECT_TRUE(question.read_only) << serial;
@@ -123,7 +83,7 @@ void expect_question_styled(int32_t serial) {
 // A group past the count keeps the layout's defaults.
 void expect_group_untouched(int32_t serial) {
   const cell_place at = place_of(serial);
-  for (int32_t column : {at.question_column, at.question_column + 1}) {
+  for (int32_t column : {at.question_column, at.answer_column}) {
     const grid_cell& cell = grid_cell_at(sheet(), at.row, column);
     EXPECT_EQ(cell.text, "") << serial;
     EXPECT_EQ(cell.font_height, 0) << serial;
@@ -137,22 +97,18 @@ std::string question_at(int32_t serial) {
   return grid_get_cell_content(sheet(), at.row, at.question_column).value_or("<outside>");
 }
 
-class GenerateCommand : public testing::Test {
+class GenerateCommand : public WindowCommandTest {
  protected:
   void SetUp() override {
-    start_application();
-    set_modal_box_hook([this](const modal_box& box) { messages.push_back(box.text); });
+    WindowCommandTest::SetUp();
     enter_settings(settings_row{});
     cmd_set_random_seed(20240601u);
   }
-  void TearDown() override { set_modal_box_hook(nullptr); }
 
   void click_generate() {
     messages.clear();
     QTest::mouseClick(window().按钮_生成题目.widget, Qt::LeftButton);
   }
-
-  std::vector<std::string> messages;
 };
 
 TEST_F(GenerateCommand, DefaultsGiveTheThirtySixSumsInRandomOrder) {
