@@ -11,10 +11,12 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <array>
+#include <cctype>
 #include <cstdio>
-#include <regex>
+#include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "modal_driver.h"
@@ -64,14 +66,54 @@ printed_pdf print_to_pdf(const grid& g, const QString& path) {
   EXPECT_EQ(render_grid(printer, g), render_result::done);
   printed_pdf pdf;
   const std::string file = path.toStdString();
-  std::smatch m;
   const std::string info = run("pdfinfo '" + file + "'");
-  if (std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)"))) pdf.pages = std::stoi(m[1]);
+  const size_t pages_at = info.find("Pages:");
+  if (pages_at != std::string::npos) pdf.pages = std::atoi(info.c_str() + pages_at + 6);
   std::stringstream text(run("pdftotext -raw '" + file + "' -"));
   std::string page;
   while (std::getline(text, page, '\f'))
     if (static_cast<int>(pdf.page_texts.size()) < pdf.pages) pdf.page_texts.push_back(page);
   return pdf;
+}
+
+bool digit_at(const std::string& text, size_t at) {
+  return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
+}
+
+// A date such as 2024-06-01, 2024/6/1 or 2024年6月, or a time such as 9:30.
+bool shows_date_or_time(const std::string& text) {
+  const auto stands_at = [&](size_t at, std::string_view word) {
+    return at <= text.size() && text.compare(at, word.size(), word) == 0;
+  };
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (digit_at(text, at) && stands_at(at + 1, ":") && digit_at(text, at + 2) &&
+        digit_at(text, at + 3))
+      return true;
+    if (digit_at(text, at) && digit_at(text, at + 1) && digit_at(text, at + 2) &&
+        digit_at(text, at + 3)) {
+      for (std::string_view mark : {"-", "/", ".", "年"})
+        if (stands_at(at + 4, mark) && digit_at(text, at + 4 + mark.size())) return true;
+    }
+  }
+  return false;
+}
+
+// The whole numbers of a text, in order, without those of its footer "第 N 页 / 共 M 页".
+std::vector<int> numbers_but_footer(std::string text) {
+  const std::string page_word = " 页";
+  const size_t footer = text.find("第 ");
+  const size_t first = text.find(page_word, footer == std::string::npos ? text.size() : footer);
+  const size_t second = first == std::string::npos ? first : text.find(page_word, first + 1);
+  if (second != std::string::npos) text.erase(footer, second + page_word.size() - footer);
+  std::vector<int> numbers;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (!digit_at(text, at)) continue;
+    size_t end = at;
+    while (digit_at(text, end)) ++end;
+    numbers.push_back(std::stoi(text.substr(at, end - at)));
+    at = end;
+  }
+  return numbers;
 }
 
 int count_of(const std::string& text, const std::string& word) {
@@ -139,9 +181,7 @@ TEST_P(PrintedSheet, EveryPageCarriesItsFooterAndEveryQuestionPrintsOnce) {
         "第 " + std::to_string(i + 1) + " 页 / 共 " + std::to_string(pdf.pages) + " 页";
     EXPECT_EQ(count_of(pdf.page_texts[i], footer), 1) << pdf.page_texts[i];
     EXPECT_EQ(count_of(pdf.page_texts[i], "第 "), 1);
-    EXPECT_FALSE(
-        std::regex_search(pdf.page_texts[i], std::regex("\\d{4}[-/年.]\\d{1,2}|\\d{1,2}:\\d{2}")))
-        << "a date or time on the page";
+    EXPECT_FALSE(shows_date_or_time(pdf.page_texts[i])) << "a date or time on the page";
     all += pdf.page_texts[i];
   }
   EXPECT_EQ(count_of(all, "小学数学题题库"), param.sheet_pages);
@@ -150,10 +190,8 @@ TEST_P(PrintedSheet, EveryPageCarriesItsFooterAndEveryQuestionPrintsOnce) {
   // Serial numbers in print order are exactly 1..n; the footers' numbers are skipped.
   std::vector<int> serials;
   for (const std::string& text : pdf.page_texts) {
-    std::string body = std::regex_replace(text, std::regex("第 \\d+ 页 / 共 \\d+ 页"), "");
-    const std::regex number("\\d+");
-    for (std::sregex_iterator it(body.begin(), body.end(), number), end; it != end; ++it)
-      serials.push_back(std::stoi(it->str()));
+    const std::vector<int> numbers = numbers_but_footer(text);
+    serials.insert(serials.end(), numbers.begin(), numbers.end());
   }
   std::vector<int> expected;
   for (int s = 1; s <= param.questions; ++s) expected.push_back(s);
