@@ -142,7 +142,13 @@ TEST_F(MainWindow, StartsWithTheDesignDefaults) {
   EXPECT_TRUE(note->wordWrap());
   EXPECT_EQ(note->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 
-  // The grid shows the empty sheet of 90 questions.
+  // The grid, a child of the window, shows the empty sheet of 90 questions.
+  QWidget* view = top->findChild<QWidget*>(QStringLiteral("高级表格"));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->parentWidget(), top);
+  EXPECT_EQ(view->geometry(), QRect(0, 0, 744, 528));
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_EQ(view->focusPolicy(), Qt::StrongFocus);
   const grid& sheet = m.高级表格;
   EXPECT_EQ(grid_prop_row_count(sheet), 32);
   EXPECT_EQ(grid_get_cell_content(sheet, 0, 0), std::string("小学数学题题库"));
