@@ -28,11 +28,13 @@ bool accepted_character(QChar c) {
          (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
 }
 
-bool accepted_text(const QString& text) {
+// The characters of a typed text that an edit box takes, each judged on its own.
+QString accepted_part(const QString& text) {
+  QString kept;
   for (QChar c : text) {
-    if (!accepted_character(c)) return false;
+    if (accepted_character(c)) kept += c;
   }
-  return true;
+  return kept;
 }
 
 // An edit box that takes only digits, "-" and control characters from the keyboard;
@@ -45,26 +47,29 @@ class filtered_edit : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
-    if (accepted_text(event->text())) {
+    const QString kept = accepted_part(event->text());
+    if (kept == event->text()) {
       QLineEdit::keyPressEvent(event);
       return;
     }
-    // The key without its character: commands such as select all or paste still work, and
-    // with Alt or Meta held a letter is not typed either.
-    QKeyEvent without_text(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-                           event->nativeVirtualKey(), event->nativeModifiers(), QString(),
-                           event->isAutoRepeat(), static_cast<quint16>(event->count()));
-    QLineEdit::keyPressEvent(&without_text);
-    event->setAccepted(without_text.isAccepted());
+    // The key with only the characters taken: commands such as select all or paste still
+    // work, and a letter typed with Alt or Meta held is dropped as well.
+    QKeyEvent filtered(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                       event->nativeVirtualKey(), event->nativeModifiers(), kept,
+                       event->isAutoRepeat(), static_cast<quint16>(event->count()));
+    QLineEdit::keyPressEvent(&filtered);
+    event->setAccepted(filtered.isAccepted());
   }
 
   void inputMethodEvent(QInputMethodEvent* event) override {
-    if (!accepted_text(event->commitString())) {
-      QInputMethodEvent without_commit(event->preeditString(), event->attributes());
-      QLineEdit::inputMethodEvent(&without_commit);
+    const QString kept = accepted_part(event->commitString());
+    if (kept == event->commitString()) {
+      QLineEdit::inputMethodEvent(event);
       return;
     }
-    QLineEdit::inputMethodEvent(event);
+    QInputMethodEvent filtered(event->preeditString(), event->attributes());
+    filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&filtered);
   }
 
   void focusOutEvent(QFocusEvent* event) override {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -213,6 +214,11 @@ TEST_F(MainWindow, EditBoxesTakeOnlyDigitsAndMinusFromTheKeyboard) {
                                             Qt::MetaModifier};
     for (Qt::KeyboardModifiers chord : chords) QTest::keyClick(box->widget, 'x', chord);
     EXPECT_EQ(edit_box_prop_content(*box), "");
+    // Of an input method's commit, the box takes the characters it would take typed.
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("1个-2a"));
+    QApplication::sendEvent(box->widget, &commit);
+    EXPECT_EQ(edit_box_prop_content(*box), "1-2");
     // Pasted text is not filtered.
     clear_box(box->widget);
     QApplication::clipboard()->setText(QStringLiteral("12abc"));
