@@ -3,19 +3,11 @@
 #include <vector>
 
 #include "generation/operator_occurrences.h"
+#include "generation/question_text.h"
 #include "generation/three_operand_pools.h"
-#include "platform/commands/platform_commands.h"
-
-namespace {
-
-void normalise(std::string& text) {
-  text = cmd_replace_text(cmd_replace_text(text, "="), " ");
-}
-
-}  // namespace
 
 int32_t two_operand_text_has_zero(std::string& text) {
-  normalise(text);
+  normalise_question_text(text);
   const std::vector<operator_occurrence> found = operator_occurrences(text);
   if (found.empty()) return 0;
   const operator_occurrence& op = found.front();
@@ -25,7 +17,7 @@ int32_t two_operand_text_has_zero(std::string& text) {
 }
 
 int32_t three_operand_text_has_zero(std::string& text) {
-  normalise(text);
+  normalise_question_text(text);
   const std::vector<operator_occurrence> found = operator_occurrences(text);
   if (found.size() < 2) return two_operand_text_has_zero(text);
   const operator_occurrence& first = found[0];

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-#include "generation/text_scan.h"
+#include "generation/operator_occurrences.h"
 #include "platform/commands/platform_commands.h"
 
 namespace {
@@ -13,11 +13,14 @@ namespace {
 // Operator indices in the order the two-operand evaluation tries them.
 enum operator_index { op_add = 0, op_sub = 1, op_mul = 2, op_div = 3 };
 
-constexpr std::string_view times_sign = "\xC3\x97";   // "×"
-constexpr std::string_view divide_sign = "\xC3\xB7";  // "÷"
-
 constexpr size_t operator_length(int op) {
   return op >= op_mul ? 2 : 1;
+}
+
+int operator_index_of(std::string_view op) {
+  if (op == "+") return op_add;
+  if (op == "-") return op_sub;
+  return op == "×" ? op_mul : op_div;
 }
 
 // The operator occurrences of a (sub-)text, signs excluded.
@@ -28,45 +31,16 @@ struct operator_scan {
   int32_t total() const { return count[0] + count[1] + count[2] + count[3]; }
 };
 
-// -1 when no operator character starts at pos.
-int operator_character_at(std::string_view text, size_t pos, size_t end) {
-  switch (text[pos]) {
-    case '+':
-      return op_add;
-    case '-':
-      return op_sub;
-    default:
-      break;
-  }
-  if (pos + 2 <= end) {
-    const std::string_view two = text.substr(pos, 2);
-    if (two == times_sign) return op_mul;
-    if (two == divide_sign) return op_div;
-  }
-  return -1;
-}
-
-// Scans [begin, end) as a text of its own: a "-" at its start or right after an operator
-// character is the sign of the operand that follows.
+// Scans [begin, end) as a text of its own, so that a "-" at its start is a sign.
 operator_scan scan_operators(std::string_view text, size_t begin, size_t end) {
   operator_scan scan;
-  bool after_operator = true;
-  for (size_t pos = begin; pos < end;) {
-    const int op = operator_character_at(text, pos, end);
-    if (op < 0) {
-      after_operator = false;
-      pos += utf8_character_length(text, pos);
-      continue;
-    }
-    const bool is_sign = op == op_sub && after_operator;
-    if (!is_sign) {
-      if (scan.count[op] == 0) scan.first[op] = pos;
-      scan.last[op] = pos;
-      ++scan.count[op];
-    }
-    after_operator = true;
-    pos += operator_length(op);
-  }
+  for_each_operator_occurrence(text.substr(begin, end - begin),
+                               [&scan, begin](size_t position, std::string_view text_of_op) {
+                                 const int op = operator_index_of(text_of_op);
+                                 if (scan.count[op] == 0) scan.first[op] = begin + position;
+                                 scan.last[op] = begin + position;
+                                 ++scan.count[op];
+                               });
   return scan;
 }
 
@@ -164,20 +138,22 @@ float evaluate_three_operands(std::string_view text) {
   return -1.0f;
 }
 
-void normalise(std::string& question) {
+}  // namespace
+
+// "=" and " " are single bytes that never occur inside a multi-byte character, so
+// removing the bytes removes exactly the characters.
+void normalise_question_text(std::string& question) {
   std::erase(question, '=');
   std::erase(question, ' ');
 }
 
-}  // namespace
-
 int32_t normalise_and_count_operands(std::string& question) {
-  normalise(question);
+  normalise_question_text(question);
   return scan_operators(question, 0, question.size()).total() + 1;
 }
 
 float evaluate_question(std::string& question, int32_t operand_count) {
-  normalise(question);
+  normalise_question_text(question);
   if (operand_count == 2) {
     double value = 0;
     if (!evaluate_two_operands(question, 0, question.size(), value)) return -1.0f;

@@ -1,8 +1,5 @@
 // Occurrence counting and taking a text apart at a separator.
-#include <string_view>
-
 #include "generation/question_text.h"
-#include "generation/text_scan.h"
 #include "platform/commands/platform_commands.h"
 
 int32_t count_occurrences(const std::string& text, const std::string& sought, bool case_sensitive) {
@@ -17,13 +14,19 @@ int32_t count_occurrences(const std::string& text, const std::string& sought, bo
 }
 
 std::string text_after_separator(const std::string& text, const std::string& separator) {
-  const size_t at = rfind_at_character_start(text, separator);
-  if (at == std::string_view::npos) return {};
-  return text.substr(at + separator.size());
+  // Searching on from the character after each match finds the last one, also where it
+  // overlaps the one before.
+  int32_t last = -1;
+  for (int32_t at = cmd_find_text(text, separator); at > 0;
+       at = cmd_find_text(text, separator, at + 1)) {
+    last = at;
+  }
+  if (last < 0) return {};
+  return text.substr(static_cast<size_t>(last) - 1 + separator.size());
 }
 
 std::string text_before_separator(const std::string& text, const std::string& separator) {
-  const size_t at = find_at_character_start(text, separator);
-  if (at == std::string_view::npos) return {};
-  return text.substr(0, at);
+  const int32_t at = cmd_find_text(text, separator);
+  if (at < 0) return {};
+  return text.substr(0, static_cast<size_t>(at) - 1);
 }

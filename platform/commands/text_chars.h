@@ -1,4 +1,4 @@
-// Character walking shared by the text commands (not part of the public interface).
+// Character walking shared by the text commands and the reading of question texts.
 #pragma once
 
 #include <cstddef>
