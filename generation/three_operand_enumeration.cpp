@@ -1,8 +1,8 @@
 // Every three-operand question a op b op2 c= that the settings allow.
-#include <cmath>
 #include <string>
 #include <vector>
 
+#include "generation/candidate_tests.h"
 #include "generation/question_text.h"
 #include "generation/three_operand_pools.h"
 #include "generation/two_operand_pools.h"
@@ -10,16 +10,11 @@
 
 namespace {
 
-bool in_answer_range(float v, int32_t answer_min, int32_t answer_max) {
-  const double value = v;
-  return value - answer_max <= 1e-7 && value - answer_min >= -1e-7;
-}
-
 // The value of e truncated like cmd_to_integer would, or false when that truncation
 // would wrap around the signed 32-bit range and leave no meaningful value.
 bool truncated_product(std::string& e, float& v) {
   const double value = evaluate_question(e, 3);
-  if (!(value >= -2147483648.0 && value < 2147483648.0)) return false;
+  if (!truncates_within_32_bits(value)) return false;
   v = static_cast<float>(cmd_to_integer(value));
   return true;
 }
@@ -54,7 +49,7 @@ bool accept_candidate(const std::string& s, float prefix_value, const std::strin
     if (c == 0) return false;
     std::string e = s + "÷" + c_text;
     const float v = evaluate_question(e, 3);
-    if (std::fabs(static_cast<double>(v) - std::trunc(static_cast<double>(v))) > 1e-7) return false;
+    if (!is_whole(v)) return false;
     if (zero_allowed_div == 0 && three_operand_text_has_zero(e) == 1) return false;
     return in_answer_range(v, answer_min, answer_max);
   }

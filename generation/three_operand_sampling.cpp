@@ -1,10 +1,10 @@
 // Random three-operand questions: one share of count_per_operator per operator.
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <string>
 #include <vector>
 
+#include "generation/candidate_tests.h"
 #include "generation/operator_occurrences.h"
 #include "generation/question_text.h"
 #include "generation/three_operand_pools.h"
@@ -23,15 +23,6 @@ struct share_limits {
   int32_t zero_allowed_mul;
   int32_t zero_allowed_div;
 };
-
-bool in_answer_range(float v, const share_limits& limits) {
-  const double value = v;
-  return value - limits.answer_max <= 1e-7 && value - limits.answer_min >= -1e-7;
-}
-
-bool is_zero(double value) {
-  return std::fabs(value) <= 1e-7;
-}
 
 // A prefix without its "=", its value and its operands, worked out once per call:
 // attempts draw the same prefixes again and again, and judging a candidate from its
@@ -82,20 +73,20 @@ bool attempt_on_prefix(question_pool& pool, const std::string& op, const prefix&
   if (op == "+") {
     if (limits.zero_allowed_add == 0 && (is_zero(p.value) || c == 0)) return false;
     const float v = static_cast<float>(static_cast<double>(p.value) + c);
-    if (!in_answer_range(v, limits)) return false;
+    if (!in_answer_range(v, limits.answer_min, limits.answer_max)) return false;
   } else if (op == "-") {
     const int32_t w = cmd_to_integer(static_cast<double>(p.value));
     if (w < c) return false;
     if (limits.zero_allowed_sub == 0 && (w == 0 || c == 0)) return false;
     const float v = static_cast<float>(w - c);
-    if (!in_answer_range(v, limits)) return false;
+    if (!in_answer_range(v, limits.answer_min, limits.answer_max)) return false;
   } else {
     const double value = times_candidate_value(p, c);
     // Beyond the signed 32-bit range the truncation would wrap: no meaningful value.
-    if (!(value >= -2147483648.0 && value < 2147483648.0)) return false;
+    if (!truncates_within_32_bits(value)) return false;
     const float v = static_cast<float>(cmd_to_integer(value));
     if (limits.zero_allowed_mul == 0 && is_zero(v)) return false;
-    if (!in_answer_range(v, limits)) return false;
+    if (!in_answer_range(v, limits.answer_min, limits.answer_max)) return false;
   }
   pool.push_back(p.s + op + cmd_to_text(c) + "=");
   return true;
@@ -132,7 +123,7 @@ struct product_factors {
 };
 
 product_factors factors_of(std::string product) {
-  product = cmd_replace_text(cmd_replace_text(product, "="), " ");
+  normalise_question_text(product);
   product_factors f;
   f.a = text_before_separator(product, "×");
   f.b = text_after_separator(product, "×");
@@ -185,8 +176,8 @@ void fill_division_share(question_pool& pool, const text_array& operators,
     if (x_value != 0) {
       const float v = division_candidate_value(f, x, x_value, o, c);
       const double value = v;
-      accepted = std::fabs(value - std::trunc(value)) <= 1e-7 &&
-                 !(limits.zero_allowed_div == 0 && is_zero(value)) && in_answer_range(v, limits);
+      accepted = is_whole(value) && !(limits.zero_allowed_div == 0 && is_zero(value)) &&
+                 in_answer_range(v, limits.answer_min, limits.answer_max);
     }
     if (accepted) {
       pool.push_back(f.p + "÷" + x + o + cmd_to_text(c) + "=");
