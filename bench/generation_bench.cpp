@@ -7,20 +7,12 @@
 #include "generation/question_text.h"
 #include "generation/two_operand_pools.h"
 #include "platform/commands/platform_commands.h"
+#include "pool_bytes.h"
 
 namespace {
 
 constexpr uint32_t fixed_seed = 12345;
 const text_array all_operators = {"+", "-", "×", "÷"};
-
-// Bytes a pool holds: its slots, plus the heap of texts too long for the inline buffer.
-double pool_bytes(const question_pool& pool) {
-  size_t bytes = pool.capacity() * sizeof(std::string);
-  for (const std::string& text : pool) {
-    if (text.capacity() > std::string().capacity()) bytes += text.capacity() + 1;
-  }
-  return static_cast<double>(bytes);
-}
 
 void evaluate_texts(benchmark::State& state, const std::vector<std::string>& texts,
                     int32_t operand_count) {

@@ -6,19 +6,11 @@
 
 #include "generation/three_operand_pools.h"
 #include "platform/commands/platform_commands.h"
+#include "pool_bytes.h"
 
 namespace {
 
 const text_array all_operators = {"+", "-", "×", "÷"};
-
-// Bytes that a pool holds: its array and every text's own buffer beyond the string.
-double pool_bytes(const question_pool& pool) {
-  size_t bytes = pool.capacity() * sizeof(std::string);
-  for (const std::string& text : pool) {
-    if (text.capacity() > 15) bytes += text.capacity() + 1;
-  }
-  return static_cast<double>(bytes);
-}
 
 void sample_pool(benchmark::State& state, const text_array& operators, int32_t operand_min,
                  int32_t operand_max, int32_t answer_min, int32_t answer_max, int32_t zero_allowed,
