@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Enumeration, testing::Values(
     enumeration_case{"LowestOperands", {"+", "÷"}, int32_min, int32_min + 1,
         int32_min, int32_max, 1, 1, 1, 1, 2,
         {"-2147483648÷-2147483648=", "-2147483647÷-2147483647="}, {}}),
-    [](const testing::TestParamInfo<enumeration_case>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<enumeration_case>& row) { return row.param.name; });
 // clang-format on
 
 // A list of operators gives the single-operator pools one after the other, in list order.
@@ -149,8 +149,12 @@ TEST(EnumerationRules, EveryTextQualifies) {
     ASSERT_TRUE(q.ok);
     EXPECT_TRUE(q.a >= -12 && q.a <= 12 && q.b >= -12 && q.b <= 12);
     EXPECT_NE(0, q.a);
-    if (q.op != "÷") EXPECT_NE(0, q.b);
-    if (q.op == "÷") EXPECT_EQ(0, q.a % q.b);
+    if (q.op != "÷") {
+      EXPECT_NE(0, q.b);
+    }
+    if (q.op == "÷") {
+      EXPECT_EQ(0, q.a % q.b);
+    }
     const int64_t value = exact_value(q);
     EXPECT_TRUE(value >= -30 && value <= 40);
   }
@@ -197,7 +201,9 @@ TEST(Sampling, PropertiesOverManySeeds) {
         SCOPED_TRACE(pool[i]);
         ASSERT_TRUE(q.ok);
         EXPECT_TRUE(q.a >= low && q.a <= st.operand_max && q.b >= low && q.b <= st.operand_max);
-        if (op == "-" || op == "÷") EXPECT_GE(q.a, q.b);
+        if (op == "-" || op == "÷") {
+          EXPECT_GE(q.a, q.b);
+        }
         if (op == "÷") {
           ASSERT_NE(0, q.b);
           EXPECT_EQ(0, q.a % q.b);
@@ -208,7 +214,9 @@ TEST(Sampling, PropertiesOverManySeeds) {
                                                  : st.zero_div;
         if (!zero_allowed) {
           EXPECT_NE(0, q.a);
-          if (op != "÷") EXPECT_NE(0, q.b);
+          if (op != "÷") {
+            EXPECT_NE(0, q.b);
+          }
         }
         const int64_t value = exact_value(q);
         EXPECT_TRUE(value >= st.answer_min && value <= st.answer_max) << value;
@@ -261,7 +269,9 @@ TEST(Sampling, CountZeroOrBelowMakesOneAttemptPerOperator) {
     EXPECT_TRUE(sample_two_operand_questions(pool, all_operators, 1, 9, 0, row.answer_max, 1, 1, 1,
                                              1, row.count));
     EXPECT_LE(pool.size(), all_operators.size());
-    if (row.answer_max < 0) EXPECT_TRUE(pool.empty());
+    if (row.answer_max < 0) {
+      EXPECT_TRUE(pool.empty());
+    }
     // Four attempts of two draws each, no more: the generator continues from the ninth.
     const int32_t next = cmd_random_number(0, 30000);
     cmd_set_random_seed(5);
