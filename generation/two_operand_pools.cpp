@@ -132,7 +132,7 @@ bool sample_two_operand_questions(question_pool& pool, const text_array& operato
   bool all_filled = true;
   for (const std::string& op : operators) {
     // Each share adds count_per_operator questions to what the earlier shares left, so a
-    // short share does not make the later ones short too.
+    // share that was given up on is not made up with questions of the next operator.
     const int64_t target = static_cast<int64_t>(pool.size()) + count_per_operator;
     const operator_kind kind = kind_of(op);
     const bool larger_first = kind == operator_kind::sub || kind == operator_kind::div;
