@@ -1,4 +1,4 @@
-// Rendering a whole sheet to PDF through the printing's page renderer.
+// Rendering a whole sheet to PDF through the printing's page renderer, a block to a page.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -36,8 +36,9 @@ void BM_render_sheet_to_pdf(benchmark::State& state) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    if (render_grid(printer, g) != render_result::done) state.SkipWithError("render failed");
-    pages = plan_grid_pages(g, printer, process_print_margins()).page_count();
+    if (render_grid(printer, g, sheet_page_rows) != render_result::done)
+      state.SkipWithError("render failed");
+    pages = plan_grid_pages(g, printer, process_print_margins(), sheet_page_rows).page_count();
   }
   state.counters["pages"] = pages;
   state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(path).size());

@@ -16,6 +16,8 @@ namespace {
 
 constexpr double tenths_of_mm_per_inch = 254.0;
 constexpr double text_padding = 3;  // grid pixels between a cell's left edge and its text
+// A block scaled to fill a page exactly must still fit it after rounding, in device units.
+constexpr double fit_slack = 1e-6;
 
 QColor colour_of(uint32_t bgr) {
   return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
@@ -53,6 +55,21 @@ std::vector<double> column_edges(const grid& g) {
   return edges;
 }
 
+// The height in grid pixels of count rows from first on, as far as the grid goes.
+double rows_height(const grid& g, int32_t first, int32_t count) {
+  const int32_t end = std::min(grid_prop_row_count(g), first + count);
+  double height = 0;
+  for (int32_t r = first; r < end; ++r) height += grid_row_height(g, r);
+  return height;
+}
+
+double tallest_block(const grid& g, int32_t rows) {
+  double tallest = 0;
+  for (int32_t first = 0; rows > 0 && first < grid_prop_row_count(g); first += rows)
+    tallest = std::max(tallest, rows_height(g, first, rows));
+  return tallest;
+}
+
 }  // namespace
 
 print_margins& process_print_margins() {
@@ -65,29 +82,47 @@ void prepare_printer(QPrinter& printer) {
   printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-grid_page_plan plan_grid_pages(const grid& g, const QPrinter& printer, const print_margins& m) {
+grid_page_plan plan_grid_pages(const grid& g, const QPrinter& printer, const print_margins& m,
+                               int32_t rows_kept_together) {
   grid_page_plan plan;
   const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
   const double unit = printer.resolution() / tenths_of_mm_per_inch;  // device units per 0.1 mm
-  const double table_width = std::max(1.0, paper.width() - (m.left + m.right) * unit);
+  const double width_room = std::max(1.0, paper.width() - (m.left + m.right) * unit);
   const double grid_width = column_edges(g).back();
-  plan.scale = grid_width > 0 ? table_width / grid_width : 1;
+  const double width_scale = grid_width > 0 ? width_room / grid_width : 1;
   plan.paper_width = paper.width();
-  plan.left = m.left * unit;
   plan.table_top = (m.top + m.header + m.heading_gap) * unit;
-  plan.footer_height =
-      QFontMetricsF(footer_font(printer, plan.scale), const_cast<QPrinter*>(&printer)).height();
+  // The footer is set at the table's scale, so its height shrinks with the table's.
+  const double footer_per_scale =
+      QFontMetricsF(footer_font(printer, width_scale), const_cast<QPrinter*>(&printer)).height() /
+      width_scale;
+  const double below_table = paper.height() - (m.bottom + m.footer) * unit - plan.table_top;
+
+  plan.scale = width_scale;
+  const double tallest = tallest_block(g, rows_kept_together);
+  if (tallest > 0) {
+    // The tallest block and the footer share what is below the table's top.
+    const double height_scale = below_table / (tallest + footer_per_scale);
+    if (height_scale > 0) plan.scale = std::min(width_scale, height_scale);
+  }
+  plan.left = m.left * unit + (width_room - grid_width * plan.scale) / 2;
+  plan.footer_height = footer_per_scale * plan.scale;
   plan.footer_top = paper.height() - m.bottom * unit - plan.footer_height;
-  const double table_bottom = plan.footer_top - m.footer * unit;
-  const double room = table_bottom - plan.table_top;
+  const double room = plan.footer_top - m.footer * unit - plan.table_top + fit_slack;
 
   plan.row_count = grid_prop_row_count(g);
   plan.first_rows.push_back(0);
   double used = 0;
   for (int32_t r = 0; r < plan.row_count; ++r) {
     const double height = grid_row_height(g, r) * plan.scale;
+    double needed = height;
+    if (rows_kept_together > 0 && r % rows_kept_together == 0) {
+      // A block taller than a page can only break by its rows.
+      const double block = rows_height(g, r, rows_kept_together) * plan.scale;
+      if (block <= room) needed = block;
+    }
     // A row that does not fit starts the next page; a row taller than a page gets one alone.
-    if (used > 0 && used + height > room) {
+    if (used > 0 && used + needed > room) {
       plan.first_rows.push_back(r);
       used = 0;
     }
@@ -169,9 +204,10 @@ void render_grid_page(QPainter& painter, const grid& g, const grid_page_plan& pl
                    QStringLiteral("第 %1 页 / 共 %2 页").arg(page + 1).arg(plan.page_count()));
 }
 
-render_result render_grid(QPrinter& printer, const grid& g) {
+render_result render_grid(QPrinter& printer, const grid& g, int32_t rows_kept_together) {
   prepare_printer(printer);
-  const grid_page_plan plan = plan_grid_pages(g, printer, process_print_margins());
+  const grid_page_plan plan =
+      plan_grid_pages(g, printer, process_print_margins(), rows_kept_together);
   QPainter painter;
   if (!painter.begin(&printer)) return render_result::no_device;
   for (int32_t page = 0; page < plan.page_count(); ++page) {

@@ -28,7 +28,10 @@ print_margins& process_print_margins();
 // The whole paper is ours: margins are measured from its edges.
 void prepare_printer(QPrinter& printer);
 
-// Where the pages break and how large a grid pixel is on paper.
+// Where the pages break and how large a grid pixel is on paper. rows_kept_together > 0 asks
+// for blocks of that many rows (0 to n - 1, n to 2n - 1, ...) each on one page: the scale then
+// also fits the tallest block between the table's top and the footer, and a block that does
+// not fit in the rest of a page starts the next one. 0 keeps no rows together.
 struct grid_page_plan {
   double scale = 1;                // device units per grid pixel
   double left = 0, table_top = 0;  // device units from the paper's corner
@@ -37,11 +40,12 @@ struct grid_page_plan {
   int32_t row_count = 0;
   int32_t page_count() const { return static_cast<int32_t>(first_rows.size()); }
 };
-grid_page_plan plan_grid_pages(const grid& g, const QPrinter& printer, const print_margins& m);
+grid_page_plan plan_grid_pages(const grid& g, const QPrinter& printer, const print_margins& m,
+                               int32_t rows_kept_together = 0);
 
 // Draws one page (0-based) with its footer.
 void render_grid_page(QPainter& painter, const grid& g, const grid_page_plan& plan, int32_t page);
 
 enum class render_result { done, no_device, page_failed };
 // Every page in order on a printer that no painter is active on yet.
-render_result render_grid(QPrinter& printer, const grid& g);
+render_result render_grid(QPrinter& printer, const grid& g, int32_t rows_kept_together = 0);

@@ -30,7 +30,8 @@ void printer_error_box() {
   platform_error_box("错误", "打印机初始化出错,请检查打印设置!");
 }
 
-print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent, QWidget* named_by) {
+print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent, QWidget* named_by,
+                            int32_t rows_kept_together) {
   QPrintDialog dialog(&printer, parent);
   dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
@@ -43,7 +44,7 @@ print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent, Q
     return print_outcome::no_printer;
   }
   printer.setDocName(job_name(named_by != nullptr ? named_by : parent));
-  switch (render_grid(printer, g)) {
+  switch (render_grid(printer, g, rows_kept_together)) {
     case render_result::done:
       return print_outcome::printed;
     case render_result::no_device:
@@ -56,7 +57,8 @@ print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent, Q
   return print_outcome::page_failed;
 }
 
-void grid_print(const grid& g, QWidget* window) {
+void grid_print(const grid& g, QWidget* window, int32_t rows_kept_together) {
   QPrinter printer(QPrinter::HighResolution);
-  grid_print_on(g, printer, window != nullptr ? window : QApplication::activeWindow());
+  grid_print_on(g, printer, window != nullptr ? window : QApplication::activeWindow(), nullptr,
+                rows_kept_together);
 }

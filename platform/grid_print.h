@@ -1,22 +1,25 @@
 // The grid control's own printing and its modal print preview.
 #pragma once
 
+#include <cstdint>
+
 class QPrinter;
 class QWidget;
 struct grid;
 
 // The print dialog, then every page; failures are reported in error boxes. window is the
 // one the grid sits in (the active window when null): the dialogs belong to it and the job
-// is named after its caption.
-void grid_print(const grid& g, QWidget* window = nullptr);
-// A modal preview window; returns when the user closes it.
-void grid_print_preview(const grid& g, QWidget* window = nullptr);
+// is named after its caption. rows_kept_together > 0 prints every block of that many rows on
+// one page (see plan_grid_pages).
+void grid_print(const grid& g, QWidget* window = nullptr, int32_t rows_kept_together = 0);
+// A modal preview window of the same pages; returns when the user closes it.
+void grid_print_preview(const grid& g, QWidget* window = nullptr, int32_t rows_kept_together = 0);
 
 // What became of one print, for the preview's own print button and for tests.
 enum class print_outcome { cancelled, no_printer, page_failed, printed };
 // grid_print on a given printer; the dialog belongs to parent, and the job is named after
 // named_by's window (parent's when null).
 print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent,
-                            QWidget* named_by = nullptr);
+                            QWidget* named_by = nullptr, int32_t rows_kept_together = 0);
 // The error box of a printer that cannot be had.
 void printer_error_box();

@@ -34,8 +34,11 @@ void add_ok_cancel(QDialog& dialog, QBoxLayout* row) {
 
 }  // namespace
 
-PrintPreviewDialog::PrintPreviewDialog(const grid& g, QWidget* parent)
-    : QDialog(parent), grid_(g), printer_(QPrinter::HighResolution) {
+PrintPreviewDialog::PrintPreviewDialog(const grid& g, QWidget* parent, int32_t rows_kept_together)
+    : QDialog(parent),
+      grid_(g),
+      rows_kept_together_(rows_kept_together),
+      printer_(QPrinter::HighResolution) {
   setWindowTitle(QStringLiteral("打印预览"));
   setModal(true);
   resize(900, 700);
@@ -68,7 +71,7 @@ PrintPreviewDialog::PrintPreviewDialog(const grid& g, QWidget* parent)
   bar->addStretch(1);
 
   connect(preview_, &QPrintPreviewWidget::paintRequested, this,
-          [this](QPrinter* printer) { render_grid(*printer, grid_); });
+          [this](QPrinter* printer) { render_grid(*printer, grid_, rows_kept_together_); });
   // Scrolling in the preview turns the page as well.
   connect(preview_, &QPrintPreviewWidget::previewChanged, this, [this] {
     if (!turning_) page_ = preview_->currentPage();
@@ -97,7 +100,7 @@ void PrintPreviewDialog::show_page(int page) {
 }
 
 void PrintPreviewDialog::print_sheet() {
-  grid_print_on(grid_, printer_, this, parentWidget());
+  grid_print_on(grid_, printer_, this, parentWidget(), rows_kept_together_);
   preview_->updatePreview();
 }
 
@@ -179,7 +182,8 @@ std::optional<print_margins> ask_margins(QWidget* parent, const print_margins& c
   return chosen;
 }
 
-void grid_print_preview(const grid& g, QWidget* window) {
-  PrintPreviewDialog dialog(g, window != nullptr ? window : QApplication::activeWindow());
+void grid_print_preview(const grid& g, QWidget* window, int32_t rows_kept_together) {
+  PrintPreviewDialog dialog(g, window != nullptr ? window : QApplication::activeWindow(),
+                            rows_kept_together);
   dialog.exec();
 }

@@ -13,8 +13,10 @@ class QPrintPreviewWidget;
 
 class PrintPreviewDialog : public QDialog {
  public:
-  // parent is the window the grid sits in: it names the print job.
-  explicit PrintPreviewDialog(const grid& g, QWidget* parent = nullptr);
+  // parent is the window the grid sits in: it names the print job. The pages are those that
+  // render_grid prints with rows_kept_together.
+  explicit PrintPreviewDialog(const grid& g, QWidget* parent = nullptr,
+                              int32_t rows_kept_together = 0);
 
   QPrintPreviewWidget* preview() const { return preview_; }
   QString indicator_text() const;
@@ -28,6 +30,7 @@ class PrintPreviewDialog : public QDialog {
   void edit_margins();
 
   const grid& grid_;
+  int32_t rows_kept_together_;
   QPrinter printer_;
   QPrintPreviewWidget* preview_;
   QLabel* indicator_;

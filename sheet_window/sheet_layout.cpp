@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr int32_t rows_per_page = 32;
 constexpr int32_t questions_per_page = 90;
 constexpr int32_t column_widths[9] = {40, 150, 50, 40, 150, 50, 40, 150, 50};
 constexpr const char* header_texts[9] = {"序号", "题目", "答案", "序号", "题目",
@@ -29,17 +28,17 @@ void page_header(grid& g, int32_t r) {
 }
 
 void sheet_layout(grid& g, int32_t n) {
-  grid_prop_row_count(g, rows_per_page);
+  grid_prop_row_count(g, sheet_page_rows);
   grid_clear(g);
   grid_set_range_back_colour(g, 0, 0, 32, 8, 0x00FFFFFF);
   // Written once: every write of the row count puts the title rows back to 33 pixels.
   const int32_t pages = n <= questions_per_page ? 1 : (n - 1) / questions_per_page + 1;
-  grid_prop_row_count(g, rows_per_page * pages);
+  grid_prop_row_count(g, sheet_page_rows * pages);
   for (int32_t p = 0; p < pages; ++p) {
     const int32_t m = n - questions_per_page * p;
-    page_header(g, rows_per_page * p);
+    page_header(g, sheet_page_rows * p);
     for (int32_t i = 1; i <= 30; ++i) {
-      const int32_t r = rows_per_page * p + i + 1;
+      const int32_t r = sheet_page_rows * p + i + 1;
       for (int32_t group = 1; group <= 3; ++group) {
         if (3 * (i - 1) + group > m) return;
         const int32_t c = 3 * (group - 1);

@@ -6,6 +6,9 @@
 
 struct grid;
 
+// The rows of one block: its title, its header and 30 question rows. Printing keeps them together.
+inline constexpr int32_t sheet_page_rows = 32;
+
 // Empties the grid and lays out an empty sheet for n questions (one block for n <= 0).
 void sheet_layout(grid& g, int32_t n);
 // The title and header rows of the block whose title is at row title_row, and the widths.

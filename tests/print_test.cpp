@@ -10,8 +10,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -59,11 +61,13 @@ struct printed_pdf {
   std::vector<std::string> page_texts;  // pdftotext -raw, one entry per page
 };
 
-printed_pdf print_to_pdf(const grid& g, const QString& path) {
+// Printed as the sheet's commands print it, a block to a page, unless told otherwise.
+printed_pdf print_to_pdf(const grid& g, const QString& path,
+                         int32_t rows_kept_together = sheet_page_rows) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(path);
-  EXPECT_EQ(render_grid(printer, g), render_result::done);
+  EXPECT_EQ(render_grid(printer, g, rows_kept_together), render_result::done);
   printed_pdf pdf;
   const std::string file = path.toStdString();
   const std::string info = run("pdfinfo '" + file + "'");
@@ -159,49 +163,52 @@ class PrintTest : public ::testing::Test {
   std::vector<modal_box> boxes;
 };
 
-struct sheet_case {
-  int32_t questions;
-  int sheet_pages;
+// A PDF printer with the whole paper ours, as render_grid prepares it.
+struct pdf_printer {
+  explicit pdf_printer(const QString& path) : printer(QPrinter::HighResolution) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    prepare_printer(printer);
+  }
+  double units(int32_t tenths_of_mm) const { return tenths_of_mm * printer.resolution() / 254.0; }
+  QPrinter printer;
 };
 
-class PrintedSheet : public PrintTest, public ::testing::WithParamInterface<sheet_case> {};
+class PrintedSheet : public PrintTest, public ::testing::WithParamInterface<int32_t> {};
 
-TEST_P(PrintedSheet, EveryPageCarriesItsFooterAndEveryQuestionPrintsOnce) {
-  const sheet_case param = GetParam();
+// One block to a page: each page begins with its title and header row and holds its block's
+// questions, 90 to a page, and no other.
+TEST_P(PrintedSheet, EveryBlockPrintsOnAPageOfItsOwnWithItsFooter) {
+  const int32_t questions = GetParam();
+  const int blocks = questions <= 90 ? 1 : (questions - 1) / 90 + 1;
   grid g;
-  lay_out(g, param.questions);
+  lay_out(g, questions);
   const printed_pdf pdf = print_to_pdf(g, pdf_path("sheet.pdf"));
-  ASSERT_GE(pdf.pages, 1);
+  ASSERT_EQ(pdf.pages, blocks);
   ASSERT_EQ(static_cast<int>(pdf.page_texts.size()), pdf.pages);
 
-  std::string all;
   for (int i = 0; i < pdf.pages; ++i) {
     SCOPED_TRACE("page " + std::to_string(i + 1));
+    const std::string& text = pdf.page_texts[i];
     const std::string footer =
         "第 " + std::to_string(i + 1) + " 页 / 共 " + std::to_string(pdf.pages) + " 页";
-    EXPECT_EQ(count_of(pdf.page_texts[i], footer), 1) << pdf.page_texts[i];
-    EXPECT_EQ(count_of(pdf.page_texts[i], "第 "), 1);
-    EXPECT_FALSE(shows_date_or_time(pdf.page_texts[i])) << "a date or time on the page";
-    all += pdf.page_texts[i];
-  }
-  EXPECT_EQ(count_of(all, "小学数学题题库"), param.sheet_pages);
-  EXPECT_EQ(count_of(all, "序号"), 3 * param.sheet_pages);
+    EXPECT_EQ(count_of(text, footer), 1) << text;
+    EXPECT_EQ(count_of(text, "第 "), 1);
+    EXPECT_FALSE(shows_date_or_time(text)) << "a date or time on the page";
+    EXPECT_EQ(text.rfind("小学数学题题库\n序号 题目 答案 序号 题目 答案 序号 题目 答案\n", 0), 0u)
+        << text;
+    EXPECT_EQ(count_of(text, "小学数学题题库"), 1);
 
-  // Serial numbers in print order are exactly 1..n; the footers' numbers are skipped.
-  std::vector<int> serials;
-  for (const std::string& text : pdf.page_texts) {
-    const std::vector<int> numbers = numbers_but_footer(text);
-    serials.insert(serials.end(), numbers.begin(), numbers.end());
+    // Serial numbers in print order; the footer's numbers are skipped.
+    std::vector<int> expected;
+    for (int s = 90 * i + 1; s <= std::min(questions, 90 * (i + 1)); ++s) expected.push_back(s);
+    EXPECT_EQ(numbers_but_footer(text), expected);
   }
-  std::vector<int> expected;
-  for (int s = 1; s <= param.questions; ++s) expected.push_back(s);
-  EXPECT_EQ(serials, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sheets, PrintedSheet,
-                         ::testing::Values(sheet_case{90, 1}, sheet_case{1, 1}, sheet_case{0, 1},
-                                           sheet_case{300, 4}, sheet_case{181, 3}));
+INSTANTIATE_TEST_SUITE_P(Sheets, PrintedSheet, ::testing::Values(90, 1, 0, 181, 300));
 
+// Nothing kept together: the width sets the scale and rows fill every page.
 TEST_F(PrintTest, PagesBreakBetweenRowsAndAreFilled) {
   struct margins_case {
     const char* name;
@@ -215,15 +222,11 @@ TEST_F(PrintTest, PagesBreakBetweenRowsAndAreFilled) {
   grid g;
   lay_out(g, 300);
   grid_set_row_height(g, 40, 300);  // one row far taller than the others
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(pdf_path("plan.pdf"));
-  prepare_printer(printer);
+  const pdf_printer pdf(pdf_path("plan.pdf"));
   for (const margins_case& row : cases) {
     SCOPED_TRACE(row.name);
-    const grid_page_plan plan = plan_grid_pages(g, printer, row.margins);
-    const double room =
-        plan.footer_top - row.margins.footer * printer.resolution() / 254.0 - plan.table_top;
+    const grid_page_plan plan = plan_grid_pages(g, pdf.printer, row.margins);
+    const double room = plan.footer_top - pdf.units(row.margins.footer) - plan.table_top;
     ASSERT_EQ(plan.first_rows.front(), 0);
     for (int32_t p = 0; p < plan.page_count(); ++p) {
       const int32_t end = p + 1 < plan.page_count() ? plan.first_rows[p + 1] : plan.row_count;
@@ -239,9 +242,90 @@ TEST_F(PrintTest, PagesBreakBetweenRowsAndAreFilled) {
     // The nine columns fill the width between the side margins.
     double width = 0;
     for (int32_t c = 0; c < 9; ++c) width += grid_column_width(g, c);
-    EXPECT_NEAR(plan.left + width * plan.scale,
-                plan.paper_width - row.margins.right * printer.resolution() / 254.0, 1e-6);
+    EXPECT_NEAR(plan.left, pdf.units(row.margins.left), 1e-6);
+    EXPECT_NEAR(plan.left + width * plan.scale, plan.paper_width - pdf.units(row.margins.right),
+                1e-6);
   }
+}
+
+double rows_height(const grid& g, int32_t first, int32_t count) {
+  double height = 0;
+  for (int32_t r = first; r < std::min(first + count, grid_prop_row_count(g)); ++r)
+    height += grid_row_height(g, r);
+  return height;
+}
+
+TEST_F(PrintTest, KeptRowsShareAPageAtTheLargestScaleThatFits) {
+  struct keep_case {
+    const char* name;
+    print_margins margins;
+    int32_t tall_row;  // a row of 300 pixels, or -1
+    int32_t keep;
+    int pages;
+  };
+  // A4 portrait: at the width's scale one sheet block is taller than the page, so the height
+  // sets the scale; wide side margins make the width set it, and then two blocks fit a page.
+  const std::array<keep_case, 5> cases{{
+      {"defaults", default_print_margins, -1, sheet_page_rows, 4},
+      {"tall top", {900, 60, 40, 40, 20, 20, 20}, -1, sheet_page_rows, 4},
+      {"wide sides", {60, 60, 700, 700, 20, 20, 20}, -1, sheet_page_rows, 2},
+      {"one tall row", default_print_margins, 40, sheet_page_rows, 4},
+      {"blocks of 7 rows", default_print_margins, -1, 7, 5},
+  }};
+  const pdf_printer pdf(pdf_path("kept.pdf"));
+  for (const keep_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    grid g;
+    lay_out(g, 300);
+    if (row.tall_row >= 0) grid_set_row_height(g, row.tall_row, 300);
+    const grid_page_plan plan = plan_grid_pages(g, pdf.printer, row.margins, row.keep);
+    ASSERT_EQ(plan.page_count(), row.pages);
+    const double room = plan.footer_top - pdf.units(row.margins.footer) - plan.table_top;
+    const double width_room =
+        plan.paper_width - pdf.units(row.margins.left) - pdf.units(row.margins.right);
+    double tallest = 0;
+    for (int32_t first = 0; first < plan.row_count; first += row.keep)
+      tallest = std::max(tallest, rows_height(g, first, row.keep));
+    double width = 0;
+    for (int32_t c = 0; c < 9; ++c) width += grid_column_width(g, c);
+
+    // Both fit, and one of them fills its room.
+    EXPECT_LE(width * plan.scale, width_room + 1e-6);
+    EXPECT_LE(tallest * plan.scale, room + 1e-6);
+    EXPECT_TRUE(std::abs(width * plan.scale - width_room) < 1e-3 ||
+                std::abs(tallest * plan.scale - room) < 1e-3)
+        << "scale " << plan.scale << " is not the largest";
+    // Centred between the side margins.
+    EXPECT_NEAR(plan.left - pdf.units(row.margins.left),
+                plan.paper_width - pdf.units(row.margins.right) - (plan.left + width * plan.scale),
+                1e-6);
+
+    // Pages begin with a block and hold as many whole blocks as fit.
+    for (int32_t p = 0; p < plan.page_count(); ++p) {
+      const int32_t first = plan.first_rows[p];
+      const int32_t end = p + 1 < plan.page_count() ? plan.first_rows[p + 1] : plan.row_count;
+      EXPECT_EQ(first % row.keep, 0) << "page " << p + 1 << " begins inside a block";
+      const double height = rows_height(g, first, end - first);
+      EXPECT_LE(height * plan.scale, room + 1e-6) << "page " << p + 1 << " overflows";
+      if (end < plan.row_count) {
+        EXPECT_GT((height + rows_height(g, end, row.keep)) * plan.scale, room)
+            << "page " << p + 1 << " broke early";
+      }
+    }
+  }
+}
+
+TEST_F(PrintTest, KeptRowsWithNoRoomOnThePageFallBackToBreakingByRows) {
+  grid g;
+  lay_out(g, 90);
+  const pdf_printer pdf(pdf_path("no_room.pdf"));
+  const print_margins no_room{2000, 2000, 40, 40, 20, 20, 20};
+  const grid_page_plan kept = plan_grid_pages(g, pdf.printer, no_room, sheet_page_rows);
+  const grid_page_plan plain = plan_grid_pages(g, pdf.printer, no_room);
+  EXPECT_GT(kept.scale, 0);
+  EXPECT_EQ(kept.scale, plain.scale);
+  EXPECT_EQ(kept.first_rows, plain.first_rows);
+  EXPECT_EQ(kept.page_count(), grid_prop_row_count(g));
 }
 
 QPushButton* button_named(QWidget* parent, const char* caption) {
@@ -255,7 +339,7 @@ TEST_F(PrintTest, PreviewShowsThePrintedPagesWithItsButtonsInOrder) {
   grid g;
   lay_out(g, 300);
   const printed_pdf pdf = print_to_pdf(g, pdf_path("preview.pdf"));
-  PrintPreviewDialog dialog(g);
+  PrintPreviewDialog dialog(g, nullptr, sheet_page_rows);
   dialog.show();
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("打印预览"));
   EXPECT_TRUE(dialog.isModal());
@@ -339,27 +423,38 @@ void answer_margins(const std::array<int, 7>& values, const char* then) {
 TEST_F(PrintTest, MarginDialogChangesTheLayoutAndRestoresTheDefaults) {
   grid g;
   lay_out(g, 300);
-  PrintPreviewDialog dialog(g);
+  const pdf_printer pdf(pdf_path("scale.pdf"));
+  const auto scale_now = [&] {
+    return plan_grid_pages(g, pdf.printer, process_print_margins(), sheet_page_rows).scale;
+  };
+  const double default_scale = scale_now();
+  PrintPreviewDialog dialog(g, nullptr, sheet_page_rows);
   dialog.show();
-  const int default_pages = dialog.preview()->pageCount();
+  ASSERT_EQ(dialog.preview()->pageCount(), 4);
 
+  // A tall top margin shrinks the table; every block still has its page.
   answer_margins({900, 60, 40, 40, 20, 20, 20}, "确定(&O)");
   button_named(&dialog, "页边距")->click();
   EXPECT_EQ(process_print_margins(), (print_margins{900, 60, 40, 40, 20, 20, 20}));
-  const int tall_pages = dialog.preview()->pageCount();
-  EXPECT_GT(tall_pages, default_pages);
-  EXPECT_EQ(dialog.indicator_text(), QStringLiteral("1 / %1").arg(tall_pages));
-  // The margins apply to printing too.
-  EXPECT_EQ(print_to_pdf(g, pdf_path("tall.pdf")).pages, tall_pages);
+  EXPECT_LT(scale_now(), 0.8 * default_scale);
+  EXPECT_EQ(dialog.preview()->pageCount(), 4);
+
+  // Wide side margins narrow the table until two blocks fit a page, in the preview and in print.
+  answer_margins({60, 60, 700, 700, 20, 20, 20}, "确定(&O)");
+  button_named(&dialog, "页边距")->click();
+  EXPECT_EQ(dialog.preview()->pageCount(), 2);
+  EXPECT_EQ(dialog.indicator_text(), QStringLiteral("1 / 2"));
+  EXPECT_EQ(print_to_pdf(g, pdf_path("wide.pdf")).pages, 2);
 
   answer_margins({1, 2, 3, 4, 5, 6, 7}, "取消(&C)");
   button_named(&dialog, "页边距")->click();
-  EXPECT_EQ(process_print_margins(), (print_margins{900, 60, 40, 40, 20, 20, 20}));
+  EXPECT_EQ(process_print_margins(), (print_margins{60, 60, 700, 700, 20, 20, 20}));
 
   answer_margins({1, 2, 3, 4, 5, 6, 7}, "默认值");
   button_named(&dialog, "页边距")->click();
   EXPECT_EQ(process_print_margins(), (print_margins{60, 60, 40, 40, 20, 20, 20}));
-  EXPECT_EQ(dialog.preview()->pageCount(), default_pages);
+  EXPECT_EQ(dialog.preview()->pageCount(), 4);
+  EXPECT_EQ(scale_now(), default_scale);
 }
 
 TEST_F(PrintTest, PrintDialogCancelledOrWithoutPrinterPrintsNothing) {
@@ -449,6 +544,7 @@ TEST_F(PrintTest, TheWindowsButtonsPrintAndPreviewItsGrid) {
     button_named(modal, "退出")->click();
   });
   print_preview_button_handler();
+  EXPECT_EQ(pages, 1);  // the start-up sheet is one block
   EXPECT_EQ(pages, print_to_pdf(window.高级表格, pdf_path("window.pdf")).pages);
   EXPECT_EQ(snapshot(window.高级表格), before);
 }
