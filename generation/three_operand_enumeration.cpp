@@ -82,16 +82,22 @@ void enumerate_three_operand_questions(question_pool& pool, const text_array& op
   }
   const double span = static_cast<double>(operand_max) - operand_min + 1;
   const int64_t n = static_cast<int64_t>(span);
+  if (n <= 0) return;
+  // Third-operand texts are made once per call, not once per candidate.
+  text_array operand_texts;
+  operand_texts.reserve(static_cast<size_t>(n));
+  for (int64_t t = 0; t < n; ++t) {
+    operand_texts.push_back(cmd_to_text(static_cast<double>(operand_min + t)));
+  }
 
   const size_t m = operators.size();
   for (size_t k = 0; k < m; ++k) {
     const std::string& op2 = operators[k];
-    if (n <= 0) continue;
     if (op2 != "+" && op2 != "-" && op2 != "×" && op2 != "÷") continue;
     for (size_t i = 0; i < prefixes.size(); ++i) {
-      for (int64_t t = 1; t <= n; ++t) {
-        const int32_t c = static_cast<int32_t>(operand_min + t - 1);
-        const std::string c_text = cmd_to_text(static_cast<double>(c));
+      for (int64_t t = 0; t < n; ++t) {
+        const int32_t c = static_cast<int32_t>(operand_min + t);
+        const std::string& c_text = operand_texts[static_cast<size_t>(t)];
         if (accept_candidate(prefixes[i], prefix_values[i], op2, c, c_text, answer_min, answer_max,
                              zero_allowed_add, zero_allowed_sub, zero_allowed_mul,
                              zero_allowed_div)) {
