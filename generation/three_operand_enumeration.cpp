@@ -35,12 +35,8 @@ bool accept_candidate(const std::string& s, float prefix_value, const std::strin
     return in_answer_range(v, answer_min, answer_max);
   }
   if (op2 == "×") {
-    if (zero_allowed_mul == 0) {
-      std::string e = s + "×" + c_text;
-      if (three_operand_text_has_zero(e) == 1) return false;
-      if (c == 0) return false;
-    }
     std::string e = s + "×" + c_text;
+    if (zero_allowed_mul == 0 && (three_operand_text_has_zero(e) == 1 || c == 0)) return false;
     float v = 0;
     if (!truncated_product(e, v)) return false;
     return in_answer_range(v, answer_min, answer_max);
