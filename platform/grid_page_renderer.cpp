@@ -19,29 +19,16 @@ constexpr double text_padding = 3;  // grid pixels between a cell's left edge an
 // A block scaled to fill a page exactly must still fit it after rounding, in device units.
 constexpr double fit_slack = 1e-6;
 
-QColor colour_of(uint32_t bgr) {
-  return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                static_cast<int>((bgr >> 16) & 0xFF));
-}
-
-// The grid's cell font at a font height (0: the default) and style (bits: 1 bold, 2 italic,
-// 4 underlined, 8 struck out), scaled onto the device: the face is the application's, as
-// on screen, and so is the size that fits the height's character cell.
+// The grid's cell font at a font height (0: the default) and style, scaled onto the device: the
+// face is the application's, as on screen, and so is the size that fits the height's character
+// cell.
 QFont device_font(const QPrinter& printer, double scale, int32_t height, int32_t style) {
   QFont font = QApplication::font();
-  font.setBold((style & 1) != 0);
-  font.setItalic((style & 2) != 0);
-  font.setUnderline((style & 4) != 0);
-  font.setStrikeOut((style & 8) != 0);
+  apply_grid_font_style(font, style);
   const double pixels =
       grid_font_pixel_size(height > 0 ? height : grid_default_font_height) * scale;
   font.setPointSizeF(std::max(0.5, pixels * 72.0 / printer.logicalDpiY()));
   return font;
-}
-
-// As on screen: 2 centred, 3 right, anything else left.
-Qt::Alignment horizontal(int32_t alignment) {
-  return alignment == 2 ? Qt::AlignHCenter : alignment == 3 ? Qt::AlignRight : Qt::AlignLeft;
 }
 
 QFont footer_font(const QPrinter& printer, double scale) {
@@ -176,15 +163,16 @@ void render_grid_page(QPainter& painter, const grid& g, const grid_page_plan& pl
       const QRectF box(QPointF(x_of(c), row_top[r - first]),
                        QPointF(x_of(last_column + 1), row_top[last_row - first + 1]));
       if (cell.back_colour != grid_default_back_colour)
-        painter.fillRect(box, colour_of(cell.back_colour));
+        painter.fillRect(box, grid_colour(cell.back_colour));
       if (!cell.text.empty()) {
         painter.setFont(font_for(cell.font_height, cell.font_style));
-        painter.setPen(colour_of(cell.text_colour));
+        painter.setPen(grid_colour(cell.text_colour));
         // A little room at the side a text leans on; a centred text may use the whole width.
         const QRectF text_box =
             cell.alignment == 2 ? box : box.adjusted(text_padding * s, 0, -text_padding * s, 0);
         painter.drawText(
-            text_box, Qt::TextSingleLine | Qt::AlignVCenter | horizontal(cell.alignment),
+            text_box,
+            Qt::TextSingleLine | Qt::AlignVCenter | grid_horizontal_alignment(cell.alignment),
             QString::fromUtf8(cell.text.data(), static_cast<qsizetype>(cell.text.size())));
       }
       lines.emplace_back(box.topRight(), box.bottomRight());

@@ -20,11 +20,6 @@
 
 namespace {
 
-QColor from_bgr(uint32_t colour) {
-  return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                static_cast<int>((colour >> 16) & 0xFF));
-}
-
 // The current cell is shown by its selection; the style's own focus shading would cover
 // the cell's background colour.
 class cell_delegate : public QStyledItemDelegate {
@@ -74,13 +69,13 @@ class grid_table_model : public QAbstractTableModel {
       case Qt::EditRole:
         return QString::fromStdString(cell.text);
       case Qt::BackgroundRole:
-        return QBrush(from_bgr(cell.back_colour));
+        return QBrush(grid_colour(cell.back_colour));
       case Qt::ForegroundRole:
-        return QBrush(from_bgr(cell.text_colour));
+        return QBrush(grid_colour(cell.text_colour));
       case Qt::FontRole:
         return cell_font(cell);
       case Qt::TextAlignmentRole:
-        return static_cast<int>(horizontal(cell.alignment) | Qt::AlignVCenter);
+        return static_cast<int>(grid_horizontal_alignment(cell.alignment) | Qt::AlignVCenter);
       default:
         return {};
     }
@@ -132,27 +127,12 @@ class grid_table_model : public QAbstractTableModel {
   }
 
  private:
-  static Qt::Alignment horizontal(int32_t alignment) {
-    switch (alignment) {
-      case 2:
-        return Qt::AlignHCenter;
-      case 3:
-        return Qt::AlignRight;
-      default:
-        return Qt::AlignLeft;
-    }
-  }
-
-  // Bits of a style: 1 bold, 2 italic, 4 underlined, 8 struck out. The face stays the
-  // grid's; the height is that of the character cell.
+  // The face stays the grid's; the height is that of the character cell.
   QFont cell_font(const grid_cell& cell) const {
     QFont font = view_->font();
     font.setPixelSize(
         grid_font_pixel_size(cell.font_height > 0 ? cell.font_height : grid_default_font_height));
-    font.setBold((cell.font_style & 1) != 0);
-    font.setItalic((cell.font_style & 2) != 0);
-    font.setUnderline((cell.font_style & 4) != 0);
-    font.setStrikeOut((cell.font_style & 8) != 0);
+    apply_grid_font_style(font, cell.font_style);
     return font;
   }
 
@@ -164,6 +144,29 @@ class grid_table_model : public QAbstractTableModel {
 };
 
 }  // namespace
+
+QColor grid_colour(uint32_t bgr) {
+  return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+Qt::Alignment grid_horizontal_alignment(int32_t alignment) {
+  switch (alignment) {
+    case 2:
+      return Qt::AlignHCenter;
+    case 3:
+      return Qt::AlignRight;
+    default:
+      return Qt::AlignLeft;
+  }
+}
+
+void apply_grid_font_style(QFont& font, int32_t style) {
+  font.setBold((style & 1) != 0);
+  font.setItalic((style & 2) != 0);
+  font.setUnderline((style & 4) != 0);
+  font.setStrikeOut((style & 8) != 0);
+}
 
 int grid_font_pixel_size(int32_t font_height) {
   static std::map<int32_t, int> sizes;

@@ -1,6 +1,9 @@
 // The grid control on screen: a table view over the grid model.
 #pragma once
 
+#include <QColor>
+#include <QFont>
+#include <Qt>
 #include <cstdint>
 
 class QWidget;
@@ -13,3 +16,10 @@ QWidget* create_grid_view(grid& g, QWidget* parent);
 void refresh_grid_views();
 // The pixel size of the grid's font whose character cell is font_height pixels high.
 int grid_font_pixel_size(int32_t font_height);
+
+// A cell's look, shared by the screen and the printed page. A grid colour is 0x00BBGGRR.
+QColor grid_colour(uint32_t bgr);
+// A cell alignment: 2 centred, 3 right, anything else left.
+Qt::Alignment grid_horizontal_alignment(int32_t alignment);
+// A cell font style, bits: 1 bold, 2 italic, 4 underlined, 8 struck out.
+void apply_grid_font_style(QFont& font, int32_t style);
