@@ -12,6 +12,7 @@
 #include "sheet_window/commands.h"
 #include "sheet_window/handlers.h"
 #include "sheet_window/main_window.h"
+#include "sheet_window/sheet_layout.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void grade_answer(grid& sheet, int32_t row, int32_t column, const std::string& q
 bool walk_page(main_window& window, int32_t page, int32_t remaining) {
   grid& sheet = window.高级表格;
   for (int32_t i = 1; i <= 30; ++i) {
-    const int32_t row = 32 * page + i + 1;
+    const int32_t row = question_row(page, i);
     for (int32_t group = 1; group <= 3; ++group) {
       if (3 * (i - 1) + group > remaining) return true;
       const int32_t question_column = 3 * group - 2;
@@ -75,7 +76,7 @@ void answers_button_handler() {
   for (int32_t page = 0;; ++page) {
     if (!walk_page(window, page, remaining)) return;
     // Compared before subtracting, so that no count can overflow.
-    if (remaining <= 90) return;
-    remaining -= 90;
+    if (remaining <= questions_per_page) return;
+    remaining -= questions_per_page;
   }
 }

@@ -45,7 +45,7 @@ void fill_page(global_arrays& arrays, grid& sheet, int32_t page, int32_t remaini
   for (int32_t i = 1; i <= 30; ++i) {
     for (int32_t group = 1; group <= 3; ++group) {
       if (3 * (i - 1) + group > remaining) return;
-      fill_question_group(sheet, 32 * page + i + 1, 3 * group - 2,
+      fill_question_group(sheet, question_row(page, i), 3 * group - 2,
                           draw_question(arrays, window_settings()));
     }
   }
@@ -83,8 +83,8 @@ void generate_button_handler() {
   for (int32_t page = 0;; ++page) {
     fill_page(arrays, sheet, page, remaining);
     // Compared before subtracting, so that no count can overflow.
-    if (remaining <= 90) break;
-    remaining -= 90;
+    if (remaining <= questions_per_page) break;
+    remaining -= questions_per_page;
   }
 
   // A short exhaustive pool is no failure; a random one that gave up is.

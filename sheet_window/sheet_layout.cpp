@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr int32_t questions_per_page = 90;
 constexpr int32_t column_widths[9] = {40, 150, 50, 40, 150, 50, 40, 150, 50};
 constexpr const char* header_texts[9] = {"序号", "题目", "答案", "序号", "题目",
                                          "答案", "序号", "题目", "答案"};
@@ -38,7 +37,7 @@ void sheet_layout(grid& g, int32_t n) {
     const int32_t m = n - questions_per_page * p;
     page_header(g, sheet_page_rows * p);
     for (int32_t i = 1; i <= 30; ++i) {
-      const int32_t r = sheet_page_rows * p + i + 1;
+      const int32_t r = question_row(p, i);
       for (int32_t group = 1; group <= 3; ++group) {
         if (3 * (i - 1) + group > m) return;
         const int32_t c = 3 * (group - 1);

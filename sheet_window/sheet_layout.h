@@ -8,6 +8,13 @@ struct grid;
 
 // The rows of one block: its title, its header and 30 question rows. Printing keeps them together.
 inline constexpr int32_t sheet_page_rows = 32;
+// The questions of one full block: 30 rows of three.
+inline constexpr int32_t questions_per_page = 90;
+
+// The grid row of question row i (1 to 30) of block p (from 0).
+inline constexpr int32_t question_row(int32_t page, int32_t i) {
+  return sheet_page_rows * page + i + 1;
+}
 
 // Empties the grid and lays out an empty sheet for n questions (one block for n <= 0).
 void sheet_layout(grid& g, int32_t n);
