@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QString>
+#include <QTranslator>
 #include <QWidget>
 #include <cstdlib>
 #include <map>
@@ -26,10 +29,27 @@ void run_exit_routine() {
   if (exit_routine != nullptr) exit_routine();
 }
 
+// Qt's own dialogs and buttons (Save As, Print, Page Setup, OK) in the desktop's language;
+// the window's own texts are Chinese already and untouched. Once per application object.
+void load_toolkit_translations() {
+  const QString name = QStringLiteral("qtbase_translations");
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly) != nullptr) return;
+  // A right-to-left translation would mirror the window, whose design is left to right.
+  QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+  auto* translator = new QTranslator(app);
+  translator->setObjectName(name);
+  if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+  }
+}
+
 }  // namespace
 
 void init_runtime() {
   if (QApplication::instance() == nullptr) new QApplication(runtime_argc, runtime_argv);
+  load_toolkit_translations();
   QDir::setCurrent(QCoreApplication::applicationDirPath());
   // The system's default GUI font in the size the window's design was drawn for.
   QFont font = QApplication::font();

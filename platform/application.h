@@ -6,8 +6,9 @@
 
 #include "platform/controls.h"
 
-// Starts the toolkit (reusing an application object that a test made already) and sets
-// the current directory to the program's own directory.
+// Starts the toolkit (reusing an application object that a test made already), loads Qt's
+// translations for the system's locale, and sets the current directory to the program's own
+// directory.
 void init_runtime();
 // The routine runs once at program end, after the message loop has ended.
 void register_exit_routine(void (*routine)());
