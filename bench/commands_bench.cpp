@@ -22,19 +22,18 @@ namespace {
 
 std::string last_message;
 
-main_window& window_for_bench() {
+// One window for the whole run, as a user keeps it open between clicks.
+application_window& window_for_bench() {
   static int argc = 1;
   static char name[] = "commands_bench";
   static char* argv[] = {name, nullptr};
-  static QApplication* application = [] {
+  static application_window* window = [] {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto* made = new QApplication(argc, argv);
-    start_application();
+    new QApplication(argc, argv);
     set_modal_box_hook([](const modal_box& box) { last_message = box.text; });
-    return made;
+    return start_application().release();
   }();
-  (void)application;
-  return the_main_window();
+  return *window;
 }
 
 // The process's peak resident memory so far, in MB.
@@ -52,7 +51,7 @@ struct bench_settings {
 };
 
 void enter(const bench_settings& settings) {
-  main_window& w = window_for_bench();
+  main_window& w = window_for_bench().window;
   edit_box_prop_content(w.编辑框_题目数量, settings.count);
   edit_box_prop_content(w.编辑框_参数范围_小, "0");
   edit_box_prop_content(w.编辑框_参数范围_大, settings.operand_max);
@@ -71,11 +70,11 @@ void generate_click(benchmark::State& state, const bench_settings& settings, boo
   enter(settings);
   cmd_set_random_seed(4242u);
   for (auto _ : state) {
-    generate_button_handler();
+    generate_button_handler(window_for_bench());
     if (with_view) refresh_grid_views();
   }
   state.counters["completed"] = last_message == "题目生成完毕!!!" ? 1 : 0;
-  state.counters["rows"] = grid_prop_row_count(the_main_window().高级表格);
+  state.counters["rows"] = grid_prop_row_count(window_for_bench().window.高级表格);
   state.counters["peak_rss_MB"] = peak_rss_mb();
 }
 
@@ -98,12 +97,13 @@ BENCHMARK(BM_generate_100000_two_operands)
 void BM_answers_100000(benchmark::State& state) {
   enter({std::to_string(max_question_count), "100", 0, false});
   cmd_set_random_seed(4242u);
-  generate_button_handler();
-  main_window& w = the_main_window();
+  application_window& app = window_for_bench();
+  generate_button_handler(app);
+  main_window& w = app.window;
   const int32_t graded = static_cast<int32_t>(state.range(0));
   check_box_prop_checked(w.选择框_批卷, graded);
   refresh_grid_views();
-  for (auto _ : state) answers_button_handler();
+  for (auto _ : state) answers_button_handler(app);
   state.counters["peak_rss_MB"] = peak_rss_mb();
 }
 BENCHMARK(BM_answers_100000)

@@ -34,7 +34,7 @@ const question_pool& large_pool() {
     arrays.selected_operators = {"+", "-", "×", "÷"};
     fixed_settings_source source({"2", "0", "100", "0", "10000", "100000", 0});
     generate_question_pools(arrays, source);
-    return arrays.two_operand_pool;
+    return arrays.two_operand_pool.remaining_entries();
   }();
   return pool;
 }
@@ -51,15 +51,12 @@ void BM_draws_from_400000(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     arrays.two_operand_pool = pool;
-    reset_pool_index(arrays, arrays.two_operand_pool);
     state.ResumeTiming();
     for (int32_t i = 0; i < draws; ++i) benchmark::DoNotOptimize(draw_question(arrays, source));
   }
   state.SetItemsProcessed(state.iterations() * draws);
   state.counters["pool_entries"] = static_cast<double>(pool.size());
-  state.counters["index_bytes"] =
-      static_cast<double>(arrays.two_operand_index.tree.capacity() * sizeof(int32_t) +
-                          arrays.two_operand_index.drawn.capacity());
+  state.counters["index_bytes"] = static_cast<double>(arrays.two_operand_pool.index_bytes());
   state.counters["ns_per_draw"] =
       benchmark::Counter(static_cast<double>(state.iterations() * draws),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

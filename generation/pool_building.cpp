@@ -16,8 +16,9 @@ bool above_exhaustive_limit(double combinations) {
   return combinations - exhaustive_limit > 1e-7;
 }
 
-// Reads the settings of one generator call, in the window's order, and calls it.
-bool fill_pool(global_arrays& arrays, settings_source& settings, question_pool& pool,
+// Reads the settings of one generator call, in the window's order, and calls it; the
+// pool's draw index starts afresh with the new entries.
+bool fill_pool(global_arrays& arrays, settings_source& settings, drawable_pool& pool,
                bool random_mode, bool three_operands) {
   const int32_t zero_allowed = settings.check_box_prop_checked("选择框_乘除") != 0 ? 0 : 1;
   const int32_t operand_min = read_integer(settings, "编辑框_参数范围_小");
@@ -28,22 +29,26 @@ bool fill_pool(global_arrays& arrays, settings_source& settings, question_pool& 
   bool filled = true;
   if (random_mode) {
     const int32_t count_per_operator = read_integer(settings, "编辑框_题目数量");
-    filled = three_operands
-                 ? sample_three_operand_questions(pool, operators, operand_min, operand_max,
+    pool.rewrite([&](question_pool& entries) {
+      filled = three_operands
+                   ? sample_three_operand_questions(entries, operators, operand_min, operand_max,
+                                                    answer_min, answer_max, 1, 1, zero_allowed,
+                                                    zero_allowed, count_per_operator)
+                   : sample_two_operand_questions(entries, operators, operand_min, operand_max,
                                                   answer_min, answer_max, 1, 1, zero_allowed,
-                                                  zero_allowed, count_per_operator)
-                 : sample_two_operand_questions(pool, operators, operand_min, operand_max,
-                                                answer_min, answer_max, 1, 1, zero_allowed,
-                                                zero_allowed, count_per_operator);
+                                                  zero_allowed, count_per_operator);
+    });
   } else if (three_operands) {
-    enumerate_three_operand_questions(pool, operators, operand_min, operand_max, answer_min,
-                                      answer_max, 1, 1, zero_allowed, zero_allowed);
+    pool.rewrite([&](question_pool& entries) {
+      enumerate_three_operand_questions(entries, operators, operand_min, operand_max, answer_min,
+                                        answer_max, 1, 1, zero_allowed, zero_allowed);
+    });
   } else {
-    enumerate_two_operand_questions(pool, operators, operand_min, operand_max, answer_min,
-                                    answer_max, 1, 1, zero_allowed, zero_allowed);
+    pool.rewrite([&](question_pool& entries) {
+      enumerate_two_operand_questions(entries, operators, operand_min, operand_max, answer_min,
+                                      answer_max, 1, 1, zero_allowed, zero_allowed);
+    });
   }
-  // A refilled pool has every entry still to draw.
-  reset_pool_index(arrays, pool);
   return filled;
 }
 
@@ -62,8 +67,7 @@ bool generate_question_pools(global_arrays& arrays, settings_source& settings) {
   const double n = static_cast<double>(operand_max) - static_cast<double>(operand_min) + 1.0;
   bool filled = true;
   if (read_operand_count(settings) == "2") {
-    arrays.two_operand_pool.clear();
-    reset_pool_index(arrays, arrays.two_operand_pool);
+    arrays.two_operand_pool.rewrite([](question_pool& entries) { entries.clear(); });
     filled =
         fill_pool(arrays, settings, arrays.two_operand_pool, above_exhaustive_limit(n * n), false);
   }

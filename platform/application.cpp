@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "platform/message_box.h"
 
@@ -23,10 +24,13 @@ int runtime_argc = 1;
 char runtime_program[] = "tabrino";
 char* runtime_argv[] = {runtime_program, nullptr};
 
-void (*exit_routine)() = nullptr;
+std::function<void()>& exit_routine() {
+  static std::function<void()> routine;
+  return routine;
+}
 
 void run_exit_routine() {
-  if (exit_routine != nullptr) exit_routine();
+  if (exit_routine()) exit_routine()();
 }
 
 // Qt's own dialogs and buttons (Save As, Print, Page Setup, OK) in the desktop's language;
@@ -57,9 +61,11 @@ void init_runtime() {
   QApplication::setFont(font);
 }
 
-void register_exit_routine(void (*routine)()) {
-  if (exit_routine == nullptr) std::atexit(run_exit_routine);
-  exit_routine = routine;
+void register_exit_routine(std::function<void()> routine) {
+  // The routine's storage exists before the atexit entry, so it is destroyed after it runs.
+  exit_routine() = std::move(routine);
+  static const bool registered = std::atexit(run_exit_routine) == 0;
+  (void)registered;
 }
 
 [[noreturn]] void platform_fatal_error(std::string_view text) {
@@ -98,8 +104,15 @@ void load_startup_window(top_level_window& w, window_design& design) {
     top->move(area.x() + (area.width() - design.outer_width) / 2,
               area.y() + (area.height() - design.outer_height) / 2);
   }
-  if (design.created != nullptr) design.created();
+  if (design.created) design.created();
   top->show();
+}
+
+void unload_window(top_level_window& w) {
+  // Hidden first, so that an edit box losing the focus to the deletion runs no handler.
+  if (w.widget != nullptr) w.widget->hide();
+  delete w.widget;
+  w.widget = nullptr;
 }
 
 int32_t run_message_loop() {

@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "platform/grid_view.h"
 
@@ -43,7 +44,7 @@ QString accepted_part(const QString& text) {
 class filtered_edit : public QLineEdit {
  public:
   filtered_edit(int32_t input_mode, event_handler lost_focus, QWidget* parent)
-      : QLineEdit(parent), input_mode_(input_mode), lost_focus_(lost_focus) {}
+      : QLineEdit(parent), input_mode_(input_mode), lost_focus_(std::move(lost_focus)) {}
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
@@ -82,7 +83,7 @@ class filtered_edit : public QLineEdit {
       const std::string rewritten = integer_input_text(current);
       if (rewritten != current) setText(to_q(rewritten));
     }
-    if (lost_focus_ != nullptr) lost_focus_();
+    if (lost_focus_) lost_focus_();
   }
 
  private:
@@ -221,7 +222,7 @@ QWidget* create_control_widget(control_design& design, QWidget* parent) {
       auto* push = new QPushButton(caption, parent);
       push->setAutoDefault(false);
       push->setDefault(false);
-      if (design.handler != nullptr) {
+      if (design.handler) {
         QObject::connect(push, &QPushButton::clicked, push,
                          [handler = design.handler] { handler(); });
       }

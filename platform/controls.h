@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +49,8 @@ inline constexpr int32_t state_visible = 1;
 inline constexpr int32_t state_disabled = 2;
 inline constexpr int32_t state_tab_stop = 4;
 
-using event_handler = void (*)();
+// A handler carries what it works on: it is bound to its window object.
+using event_handler = std::function<void()>;
 
 struct control_design {
   control_kind kind;

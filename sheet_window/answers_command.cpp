@@ -11,7 +11,6 @@
 #include "sheet_window/application_entry.h"
 #include "sheet_window/commands.h"
 #include "sheet_window/handlers.h"
-#include "sheet_window/main_window.h"
 #include "sheet_window/sheet_layout.h"
 
 namespace {
@@ -42,41 +41,26 @@ void grade_answer(grid& sheet, int32_t row, int32_t column, const std::string& q
   }
 }
 
-// Walks the questions of one page whose serial numbers do not exceed the count left;
-// false when the page lies beyond the grid's last row.
-bool walk_page(main_window& window, int32_t page, int32_t remaining) {
-  grid& sheet = window.高级表格;
-  for (int32_t i = 1; i <= 30; ++i) {
-    const int32_t row = question_row(page, i);
-    for (int32_t group = 1; group <= 3; ++group) {
-      if (3 * (i - 1) + group > remaining) return true;
-      const int32_t question_column = 3 * group - 2;
-      const std::optional<std::string> content = grid_get_cell_content(sheet, row, question_column);
-      // No later row exists either: a count beyond the sheet stops the whole walk.
-      if (!content) return false;
-      const std::string question = cmd_to_text(*content);
-      // An empty question cell ends only the walk of its own page.
-      if (question.empty()) return true;
-      if (check_box_prop_checked(window.选择框_批卷)) {
-        grade_answer(sheet, row, question_column + 1, question);
-      } else {
-        show_answer(sheet, row, question_column + 1, question);
-      }
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
-void answers_button_handler() {
-  main_window& window = the_main_window();
+void answers_button_handler(application_window& app) {
+  main_window& window = app.window;
+  grid& sheet = window.高级表格;
   // The count in the box now, not that of the last generation.
-  int32_t remaining = cmd_to_integer(edit_box_prop_content(window.编辑框_题目数量));
-  for (int32_t page = 0;; ++page) {
-    if (!walk_page(window, page, remaining)) return;
-    // Compared before subtracting, so that no count can overflow.
-    if (remaining <= questions_per_page) return;
-    remaining -= questions_per_page;
-  }
+  const int32_t count = cmd_to_integer(edit_box_prop_content(window.编辑框_题目数量));
+  walk_questions(count, [&](const question_place& at) {
+    const std::optional<std::string> content =
+        grid_get_cell_content(sheet, at.row, at.question_column);
+    // No later row exists either: a count beyond the sheet stops the whole walk.
+    if (!content) return walk_step::stop;
+    const std::string question = cmd_to_text(*content);
+    // An empty question cell ends only the walk of its own sheet page.
+    if (question.empty()) return walk_step::next_page;
+    if (check_box_prop_checked(window.选择框_批卷)) {
+      grade_answer(sheet, at.row, at.answer_column, question);
+    } else {
+      show_answer(sheet, at.row, at.answer_column, question);
+    }
+    return walk_step::next;
+  });
 }

@@ -1,56 +1,52 @@
 #include "sheet_window/application_entry.h"
 
+#include <utility>
+
 #include "platform/application.h"
 #include "platform/commands/platform_commands.h"
 #include "platform/visual_style.h"
 #include "sheet_window/handlers.h"
 #include "sheet_window/sheet_layout.h"
 #include "sheet_window/window_design.h"
-#include "sheet_window/window_settings.h"
 
-main_window& the_main_window() {
-  static main_window w;
-  return w;
+application_window::application_window() : design(main_window_design(*this)) {
+  init_global_arrays(arrays);
 }
 
-global_arrays& process_arrays() {
-  static global_arrays arrays;
-  return arrays;
+// The widgets go first: the grid's view refers to the grid model of the window.
+application_window::~application_window() {
+  unload_window(window.窗口);
 }
 
-settings_source& window_settings() {
-  static window_settings_source source(the_main_window());
-  return source;
-}
-
-void init_global_arrays() {
-  init_global_arrays(process_arrays());
-}
-
-void free_global_arrays() {
-  free_global_arrays(process_arrays());
-}
-
-void window_created_handler() {
+void window_created_handler(application_window& app) {
   apply_visual_style(3);
-  sheet_layout(90);
+  sheet_layout(app.window.高级表格, 90);
   cmd_set_random_seed();
 }
 
-void start_application() {
-  static bool started = false;
-  if (started) return;
-  started = true;
+namespace {
+
+std::unique_ptr<application_window> make_window_object() {
   init_runtime();
-  init_global_arrays();
-  register_exit_routine(free_global_arrays);
-  // The design is kept: its rows are what the controls were made from.
-  static window_design design = main_window_design(the_main_window());
-  load_startup_window(the_main_window().窗口, design);
+  return std::make_unique<application_window>();
+}
+
+}  // namespace
+
+std::unique_ptr<application_window> start_application() {
+  std::unique_ptr<application_window> app = make_window_object();
+  load_startup_window(app->window.窗口, app->design);
+  return app;
 }
 
 int32_t application_entry() {
-  start_application();
+  std::shared_ptr<application_window> app = make_window_object();
+  // The object lives until program end, when the exit routine frees the arrays, then it.
+  register_exit_routine([app]() mutable {
+    free_global_arrays(app->arrays);
+    app.reset();
+  });
+  load_startup_window(app->window.窗口, app->design);
   run_message_loop();
   return 0;
 }

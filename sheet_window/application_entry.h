@@ -1,29 +1,38 @@
-// The application's entry, its one window and the three process-wide arrays.
+// The application's entry and its one window object.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "generation/pool_building.h"
-#include "generation/settings_source.h"
+#include "platform/controls.h"
 #include "sheet_window/main_window.h"
+#include "sheet_window/window_settings.h"
 
-// Starts the platform, creates the arrays, loads the window and runs the message loop
-// until the window is closed; returns 0.
+// The main window with its controls, the three process-wide arrays and the settings source
+// that reads the controls: everything a handler works on. The design's handlers are bound
+// to this object; destroying it deletes the window's widgets.
+struct application_window {
+  // The arrays are created empty (init_global_arrays); the window is not loaded yet.
+  application_window();
+  ~application_window();
+  application_window(const application_window&) = delete;
+  application_window& operator=(const application_window&) = delete;
+
+  main_window window;
+  global_arrays arrays;
+  window_settings_source settings{window};
+  // Kept: its rows are what the controls were made from.
+  window_design design;
+};
+
+// Starts the platform, makes the window object, registers the exit routine that frees the
+// arrays and the object, loads the window and runs the message loop until the window is
+// closed; returns 0.
 int32_t application_entry();
 
-// Everything application_entry does before the message loop: after it the window exists,
-// has run window_created_handler (sheet for 90, random seed from the clock) and is shown.
-// For window tests: call it once from main() after making the QApplication (offscreen);
-// then drive the widgets and read the model. Calling it again does nothing.
-void start_application();
-
-// The process's one main window; its controls are loaded by start_application.
-main_window& the_main_window();
-// The three process-wide arrays, created empty by start_application.
-global_arrays& process_arrays();
-// The settings as the window's controls hold them, read at every call.
-settings_source& window_settings();
-
-// Creates the arrays empty; frees them at program end (the exit routine).
-void init_global_arrays();
-void free_global_arrays();
+// Everything application_entry does before the message loop, except the exit routine: the
+// returned window exists, has run window_created_handler (sheet for 90, random seed from
+// the clock) and is shown. For window tests, after making the QApplication (offscreen):
+// each call makes a fresh, independent window.
+std::unique_ptr<application_window> start_application();

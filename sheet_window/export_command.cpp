@@ -11,13 +11,13 @@
 #include "platform/message_box.h"
 #include "sheet_window/application_entry.h"
 #include "sheet_window/handlers.h"
-#include "sheet_window/main_window.h"
+#include "sheet_window/sheet_layout.h"
 
 namespace {
 
-// Only the title rows of the first three sheet_pages are merged in the workbook.
-bool merged_title_row(int32_t row) {
-  return row == 1 || row == 33 || row == 65;
+// Only the title rows of the first three sheet pages are merged in the workbook.
+bool merged_title_row(int32_t grid_row) {
+  return grid_row == title_row(0) || grid_row == title_row(1) || grid_row == title_row(2);
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ void copy_sheet_to_workbook(const grid& sheet, excel_application& app, excel_wor
     for (int32_t c = 1; c <= columns; ++c) {
       const std::string letter = cmd_char_from_code(96 + c);
       const std::string row_number = cmd_to_text(r);
-      if (letter == "a" && merged_title_row(r)) {
+      if (letter == "a" && merged_title_row(r - 1)) {
         excel_wb_prop_range_start(workbook, "a" + row_number);
         excel_wb_prop_range_end(workbook, "i" + row_number);
         excel_wb_prop_number_format(workbook, "@");
@@ -69,8 +69,8 @@ void copy_sheet_to_workbook(const grid& sheet, excel_application& app, excel_wor
   }
 }
 
-void export_button_handler() {
-  main_window& window = the_main_window();
+void export_button_handler(application_window& app) {
+  main_window& window = app.window;
   export_sheet(window.通用对话框_试卷导入导出, window.高级表格, window.Excel程序_试卷导入导出,
                window.Excel工作簿_试卷导入导出);
 }

@@ -12,5 +12,6 @@ void export_sheet(file_dialog& dialog, const grid& sheet, excel_application& app
                   excel_workbook& workbook);
 
 // Starts the workbook and writes the sheet into it, every cell as centred text, with the
-// title rows 1, 33 and 65 merged across the nine columns; the workbook is left open.
+// title rows of the first three sheet pages merged across the nine columns; the workbook is left
+// open.
 void copy_sheet_to_workbook(const grid& sheet, excel_application& app, excel_workbook& workbook);

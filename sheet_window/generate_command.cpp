@@ -10,7 +10,6 @@
 #include "sheet_window/application_entry.h"
 #include "sheet_window/commands.h"
 #include "sheet_window/handlers.h"
-#include "sheet_window/main_window.h"
 #include "sheet_window/sheet_layout.h"
 
 namespace {
@@ -40,21 +39,10 @@ void fill_question_group(grid& sheet, int32_t row, int32_t question_column,
   grid_set_range_read_only(sheet, row, answer_column, row, answer_column, false);
 }
 
-// Fills the questions of one page whose serial numbers do not exceed the count left.
-void fill_page(global_arrays& arrays, grid& sheet, int32_t page, int32_t remaining) {
-  for (int32_t i = 1; i <= 30; ++i) {
-    for (int32_t group = 1; group <= 3; ++group) {
-      if (3 * (i - 1) + group > remaining) return;
-      fill_question_group(sheet, question_row(page, i), 3 * group - 2,
-                          draw_question(arrays, window_settings()));
-    }
-  }
-}
-
 }  // namespace
 
-void generate_button_handler() {
-  main_window& window = the_main_window();
+void generate_button_handler(application_window& app) {
+  main_window& window = app.window;
   const int32_t answer_min = edit_box_integer(window.编辑框_范围_小);
   const int32_t answer_max = edit_box_integer(window.编辑框_范围_大);
   if (answer_min > answer_max) {
@@ -67,25 +55,23 @@ void generate_button_handler() {
     cmd_message_box("运算范围最小值不能比最大值大", 0);
     return;
   }
-  int32_t remaining = edit_box_integer(window.编辑框_题目数量);
-  if (remaining > max_question_count) {
+  const int32_t count = edit_box_integer(window.编辑框_题目数量);
+  if (count > max_question_count) {
     cmd_message_box("题目数量不能大于" + std::to_string(max_question_count), 0);
     return;
   }
 
-  global_arrays& arrays = process_arrays();
+  global_arrays& arrays = app.arrays;
   rebuild_selected_operators(arrays.selected_operators, window);
-  const bool every_share_filled = generate_question_pools(arrays, window_settings());
-  sheet_layout(edit_box_integer(window.编辑框_题目数量));
+  const bool every_share_filled = generate_question_pools(arrays, app.settings);
+  sheet_layout(window.高级表格, edit_box_integer(window.编辑框_题目数量));
 
-  // Serial order: across a row, down the page, then on to the next page.
+  // In sheet order: the k-th question drawn goes to serial number k.
   grid& sheet = window.高级表格;
-  for (int32_t page = 0;; ++page) {
-    fill_page(arrays, sheet, page, remaining);
-    // Compared before subtracting, so that no count can overflow.
-    if (remaining <= questions_per_page) break;
-    remaining -= questions_per_page;
-  }
+  walk_questions(count, [&](const question_place& at) {
+    fill_question_group(sheet, at.row, at.question_column, draw_question(arrays, app.settings));
+    return walk_step::next;
+  });
 
   // A short exhaustive pool is no failure; a random one that gave up is.
   cmd_message_box(every_share_filled ? "题目生成完毕!!!"

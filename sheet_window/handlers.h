@@ -1,10 +1,13 @@
-// The handlers bound to the main window's events.
+// The handlers bound to the main window's events, each run on the window object it was
+// bound to.
 #pragma once
 
-void window_created_handler();
-void generate_button_handler();
-void answers_button_handler();
-void print_button_handler();
-void print_preview_button_handler();
-void export_button_handler();
-void question_count_lost_focus_handler();
+struct application_window;
+
+void window_created_handler(application_window& app);
+void generate_button_handler(application_window& app);
+void answers_button_handler(application_window& app);
+void print_button_handler(application_window& app);
+void print_preview_button_handler(application_window& app);
+void export_button_handler(application_window& app);
+void question_count_lost_focus_handler(application_window& app);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "platform/controls.h"
-#include "sheet_window/main_window.h"
 
 // Outer size of the window and its client area.
 inline constexpr int32_t main_window_outer_width = 967;
@@ -12,5 +11,8 @@ inline constexpr int32_t main_window_outer_height = 568;
 inline constexpr int32_t main_window_client_width = main_window_outer_width - 6;
 inline constexpr int32_t main_window_client_height = main_window_outer_height - 37;
 
-// The design, with each row's handle pointing at the control of w.
-window_design main_window_design(main_window& w);
+struct application_window;
+
+// The design, with each row's handle pointing at the control of app's window and each
+// handler bound to app.
+window_design main_window_design(application_window& app);

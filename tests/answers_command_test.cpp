@@ -153,7 +153,7 @@ class AnswersCommand : public WindowCommandTest {
     tick(w.选择框_批卷, false);
     cmd_set_random_seed(777u);
     // The sheet as start-up lays it out.
-    sheet_layout(90);
+    sheet_layout(sheet(), 90);
   }
 
   // 90 distinct sums from operands 0..20.
@@ -246,7 +246,7 @@ TEST_F(AnswersCommand, WalkEndsAtTheFirstEmptyQuestionOfThePage) {
 
 TEST_F(AnswersCommand, EmptyQuestionEndsOnlyItsOwnPage) {
   type_into(window().编辑框_题目数量, "180");
-  sheet_layout(180);
+  sheet_layout(sheet(), 180);
   put_question(1, "1+1=");
   put_question(91, "2+2=");
   put_question(93, "3+3=");  // after the empty 92: not reached

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 
 #include "modal_driver.h"
@@ -151,8 +152,8 @@ void expect_every_cell_text_and_centred(const read_workbook& read, int32_t rows,
 
 // The start-up sheet, exported with the button of the real window.
 TEST_F(ExportCommand, startup_sheet_through_the_button) {
-  start_application();
-  main_window& window = the_main_window();
+  const std::unique_ptr<application_window> made = start_application();
+  main_window& window = made->window;
   const std::string path = path_of("startup.xlsx");
   dialog_seen seen;
   answer_file_dialog(path, seen);

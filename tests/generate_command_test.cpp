@@ -150,18 +150,18 @@ TEST_P(GenerateRefusal, ShowsOneMessageAndChangesNothing) {
   click_generate();
   ASSERT_EQ(messages, std::vector<std::string>{completed});
   const grid before = sheet();
-  const global_arrays arrays_before = process_arrays();
+  const global_arrays arrays_before = window_arrays();
 
   enter_settings(GetParam().settings);
   click_generate();
   EXPECT_EQ(messages, std::vector<std::string>{GetParam().message});
   expect_same_sheet(before, sheet());
-  const global_arrays& after = process_arrays();
+  const global_arrays& after = window_arrays();
   EXPECT_EQ(after.selected_operators, arrays_before.selected_operators);
-  EXPECT_EQ(remaining_entries(after, after.two_operand_pool),
-            remaining_entries(arrays_before, arrays_before.two_operand_pool));
-  EXPECT_EQ(remaining_entries(after, after.three_operand_pool),
-            remaining_entries(arrays_before, arrays_before.three_operand_pool));
+  EXPECT_EQ(after.two_operand_pool.remaining_entries(),
+            arrays_before.two_operand_pool.remaining_entries());
+  EXPECT_EQ(after.three_operand_pool.remaining_entries(),
+            arrays_before.three_operand_pool.remaining_entries());
 }
 
 settings_row refused(std::string answer_min, std::string answer_max, std::string operand_min,
@@ -268,7 +268,7 @@ TEST_F(GenerateCommand, NoOperatorGivesStyledEmptyCells) {
   enter_settings(row);
   click_generate();
   EXPECT_EQ(messages, std::vector<std::string>{completed});
-  EXPECT_TRUE(process_arrays().selected_operators.empty());
+  EXPECT_TRUE(window_arrays().selected_operators.empty());
   for (int32_t s = 1; s <= 90; ++s) {
     EXPECT_EQ(question_at(s), "") << s;
     expect_question_styled(s);
@@ -287,7 +287,7 @@ TEST_F(GenerateCommand, SelectedOperatorsFollowTheFixedOrder) {
     }
     enter_settings(row);
     click_generate();
-    EXPECT_EQ(process_arrays().selected_operators, expected);
+    EXPECT_EQ(window_arrays().selected_operators, expected);
     EXPECT_EQ(messages, std::vector<std::string>{completed});
   }
 }

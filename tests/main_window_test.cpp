@@ -26,31 +26,27 @@
 #include "platform/message_box.h"
 #include "sheet_window/application_entry.h"
 #include "sheet_window/main_window.h"
+#include "window_driver.h"
 
 namespace {
 
 main_window& w() {
-  return the_main_window();
+  return window();
 }
 
-class MainWindow : public testing::Test {
+class MainWindow : public WindowCommandTest {
  protected:
-  static void SetUpTestSuite() {
-    start_application();
+  void SetUp() override {
+    WindowCommandTest::SetUp();
     QWidget* top = w().窗口.widget;
     top->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(top));
-  }
-
-  void SetUp() override {
-    messages_.clear();
     // The box content when each message shows: the rewrite must come before the check.
     set_modal_box_hook([this](const modal_box& box) {
       messages_.push_back(box.caption + "|" + box.text + "|" +
                           edit_box_prop_content(w().编辑框_题目数量));
     });
   }
-  void TearDown() override { set_modal_box_hook(nullptr); }
 
   std::vector<std::string> messages_;
 };
@@ -298,24 +294,23 @@ TEST_F(MainWindow, TheImportButtonCannotBeClicked) {
 }
 
 TEST_F(MainWindow, TheExitRoutineEmptiesTheArrays) {
-  global_arrays& arrays = process_arrays();
+  global_arrays& arrays = window_arrays();
   arrays.selected_operators = {"+", "×"};
-  arrays.two_operand_pool = {"1+2=", "3+4="};
-  arrays.three_operand_pool = {"1+2+3="};
-  free_global_arrays();
+  arrays.two_operand_pool = text_array{"1+2=", "3+4="};
+  arrays.three_operand_pool = text_array{"1+2+3="};
+  free_global_arrays(arrays);
   EXPECT_TRUE(arrays.selected_operators.empty());
   EXPECT_TRUE(arrays.two_operand_pool.empty());
   EXPECT_TRUE(arrays.three_operand_pool.empty());
 }
 
-// Last: the window stays closed afterwards. Closing it asks nothing, even with the focus
-// on an empty question-count box.
+// Closing the window asks nothing, even with the focus on an empty question-count box.
 TEST_F(MainWindow, ClosingTheWindowEndsTheMessageLoop) {
   QWidget* box = w().编辑框_题目数量.widget;
   box->setFocus();
   ASSERT_TRUE(box->hasFocus());
   edit_box_prop_content(w().编辑框_题目数量, "");
-  QTimer::singleShot(0, [] { the_main_window().窗口.widget->close(); });
+  QTimer::singleShot(0, [] { window().窗口.widget->close(); });
   QTimer guard;
   guard.setSingleShot(true);
   QObject::connect(&guard, &QTimer::timeout, [] {

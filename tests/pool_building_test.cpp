@@ -30,7 +30,7 @@ struct pools_fixture : ::testing::Test {
   }
   void TearDown() override { free_global_arrays(arrays); }
 
-  question_pool& pool_of(const std::string& operand_count) {
+  drawable_pool& pool_of(const std::string& operand_count) {
     return operand_count == "3" ? arrays.three_operand_pool : arrays.two_operand_pool;
   }
 
@@ -115,8 +115,8 @@ TEST_P(mode_boundary, SizeTestChoosesTheGenerator) {
   EXPECT_TRUE(generate_question_pools(arrays, source));
   const bool read_count = std::count(source.reads.begin(), source.reads.end(), 数量) == 1;
   EXPECT_EQ(read_count, c.random);
-  const question_pool& pool = pool_of(c.operand_count);
-  EXPECT_EQ(pool.size(), static_cast<std::size_t>(c.random ? 3 : c.exhaustive_size));
+  EXPECT_EQ(pool_of(c.operand_count).remaining_entry_count(),
+            static_cast<int32_t>(c.random ? 3 : c.exhaustive_size));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,7 +141,7 @@ TEST_F(pools_fixture, DefaultsGiveThe36SumsOnceThenEmptyTexts) {
   std::sort(drawn.begin(), drawn.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(drawn, expected);
-  EXPECT_EQ(remaining_entry_count(arrays, arrays.two_operand_pool), 0);
+  EXPECT_EQ(arrays.two_operand_pool.remaining_entry_count(), 0);
 }
 
 // ---- Zero flags, seen through the pool of one operator over 0..5 ----
@@ -159,7 +159,7 @@ TEST_P(zero_flags, TickedBoxKeepsZeroOutOfMultiplicationAndDivisionOnly) {
   arrays.selected_operators = {c.op};
   source.values.no_zero = c.ticked;
   generate_question_pools(arrays, source);
-  EXPECT_EQ(arrays.two_operand_pool.size(), c.size);
+  EXPECT_EQ(arrays.two_operand_pool.remaining_entry_count(), static_cast<int32_t>(c.size));
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, zero_flags,
@@ -185,9 +185,9 @@ TEST_F(pools_fixture, PoolOfOneIsDrawnOnce) {
   source.values.operand_min = "4";
   source.values.operand_max = "4";
   generate_question_pools(arrays, source);
-  EXPECT_EQ(remaining_entry_count(arrays, arrays.two_operand_pool), 1);
+  EXPECT_EQ(arrays.two_operand_pool.remaining_entry_count(), 1);
   EXPECT_EQ(draw_question(arrays, source), "4+4=");
-  EXPECT_EQ(remaining_entry_count(arrays, arrays.two_operand_pool), 0);
+  EXPECT_EQ(arrays.two_operand_pool.remaining_entry_count(), 0);
   EXPECT_EQ(draw_question(arrays, source), "");
 }
 
@@ -200,26 +200,23 @@ TEST_F(pools_fixture, RegenerationReplacesTheRestOfThePool) {
   generate_question_pools(arrays, source);
   for (int32_t i = 0; i < 10; ++i) draw_question(arrays, source);
   generate_question_pools(arrays, source);
-  EXPECT_EQ(remaining_entry_count(arrays, arrays.two_operand_pool), 36);
-  EXPECT_EQ(remaining_entries(arrays, arrays.two_operand_pool).front(), "0+0=");
+  EXPECT_EQ(arrays.two_operand_pool.remaining_entry_count(), 36);
+  EXPECT_EQ(arrays.two_operand_pool.remaining_entries().front(), "0+0=");
 }
 
 // ---- Pools beyond the random range ----
 
 TEST_F(pools_fixture, FirstDrawFromALargePoolStaysWithinThe15BitRange) {
   const int32_t size = 40'000;
-  arrays.two_operand_pool = numbered_pool(size);
+  const question_pool full = numbered_pool(size);
   names drawn;
   for (uint32_t seed = 1; seed <= 300; ++seed) {
-    reset_pool_index(arrays, arrays.two_operand_pool);
+    arrays.two_operand_pool = full;
     cmd_set_random_seed(seed);
     drawn.assign(1, draw_question(arrays, source));
-    const int32_t position = cmd_to_integer(drawn.front());
-    EXPECT_LE(position, 32'768) << seed;
-    // Put the entry back for the next seed.
-    arrays.two_operand_pool[static_cast<std::size_t>(position - 1)] = drawn.front();
+    EXPECT_LE(cmd_to_integer(drawn.front()), 32'768) << seed;
   }
-  reset_pool_index(arrays, arrays.two_operand_pool);
+  arrays.two_operand_pool = full;
   drawn.assign(1, draw_question(arrays, source));
   // Later entries move down and are reached all the same.
   for (int32_t i = 1; i < size; ++i) drawn.push_back(draw_question(arrays, source));
@@ -235,31 +232,30 @@ TEST_F(pools_fixture, FirstDrawFromALargePoolStaysWithinThe15BitRange) {
 TEST_F(pools_fixture, SwitchingTheOperandCountLeavesTheOtherPoolAlone) {
   generate_question_pools(arrays, source);
   for (int32_t i = 0; i < 5; ++i) draw_question(arrays, source);
-  const text_array two_rest = remaining_entries(arrays, arrays.two_operand_pool);
+  const text_array two_rest = arrays.two_operand_pool.remaining_entries();
   ASSERT_EQ(two_rest.size(), 31u);
 
   source.values.operand_count = "3";
   generate_question_pools(arrays, source);
-  EXPECT_EQ(remaining_entries(arrays, arrays.two_operand_pool), two_rest);
-  const std::size_t three_size = arrays.three_operand_pool.size();
-  ASSERT_GT(three_size, 0u);
+  EXPECT_EQ(arrays.two_operand_pool.remaining_entries(), two_rest);
+  const int32_t three_size = arrays.three_operand_pool.remaining_entry_count();
+  ASSERT_GT(three_size, 0);
   const std::string drawn = draw_question(arrays, source);
   EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '+'), 2) << drawn;
-  EXPECT_EQ(remaining_entry_count(arrays, arrays.three_operand_pool),
-            static_cast<int32_t>(three_size) - 1);
-  EXPECT_EQ(remaining_entries(arrays, arrays.two_operand_pool), two_rest);
+  EXPECT_EQ(arrays.three_operand_pool.remaining_entry_count(), three_size - 1);
+  EXPECT_EQ(arrays.two_operand_pool.remaining_entries(), two_rest);
 }
 
 TEST_F(pools_fixture, OtherOperandCountsFillAndDrawNothing) {
-  arrays.two_operand_pool = {"1+1="};
-  arrays.three_operand_pool = {"1+1+1="};
+  arrays.two_operand_pool = question_pool{"1+1="};
+  arrays.three_operand_pool = question_pool{"1+1+1="};
   for (const std::string count : {"", "4", "2 ", "３"}) {
     SCOPED_TRACE(count);
     source.values.operand_count = count;
     EXPECT_TRUE(generate_question_pools(arrays, source));
     EXPECT_EQ(draw_question(arrays, source), "");
-    EXPECT_EQ(arrays.two_operand_pool, question_pool{"1+1="});
-    EXPECT_EQ(arrays.three_operand_pool, question_pool{"1+1+1="});
+    EXPECT_EQ(arrays.two_operand_pool.remaining_entries(), question_pool{"1+1="});
+    EXPECT_EQ(arrays.three_operand_pool.remaining_entries(), question_pool{"1+1+1="});
   }
 }
 
@@ -278,7 +274,7 @@ TEST(global_arrays_lifecycle, InitAndFreeLeaveEverythingEmpty) {
   EXPECT_TRUE(arrays.selected_operators.empty());
   EXPECT_TRUE(arrays.two_operand_pool.empty());
   EXPECT_TRUE(arrays.three_operand_pool.empty());
-  EXPECT_EQ(remaining_entry_count(arrays, arrays.two_operand_pool), 0);
+  EXPECT_EQ(arrays.two_operand_pool.remaining_entry_count(), 0);
 }
 
 // ---- The same draws as a pool that removes and shifts ----
@@ -325,7 +321,6 @@ TEST_P(same_as_remove_and_shift, SameSeedSameTextsSameOrder) {
   }
   reference_pool reference(pool);
   pool_of(c.operand_count) = pool;
-  reset_pool_index(arrays, pool_of(c.operand_count));
 
   cmd_set_random_seed(c.seed);
   names expected;
@@ -335,8 +330,8 @@ TEST_P(same_as_remove_and_shift, SameSeedSameTextsSameOrder) {
   for (int32_t i = 0; i < c.draws; ++i) actual.push_back(draw_question(arrays, source));
 
   EXPECT_EQ(actual, expected);
-  EXPECT_EQ(remaining_entries(arrays, pool_of(c.operand_count)), reference.remaining());
-  EXPECT_EQ(remaining_entry_count(arrays, pool_of(c.operand_count)),
+  EXPECT_EQ(pool_of(c.operand_count).remaining_entries(), reference.remaining());
+  EXPECT_EQ(pool_of(c.operand_count).remaining_entry_count(),
             static_cast<int32_t>(reference.slots.size()));
 }
 
@@ -356,7 +351,7 @@ TEST_F(pools_fixture, DrawsAcrossRegenerationsMatchTheReference) {
     SCOPED_TRACE(seed);
     cmd_set_random_seed(seed);
     generate_question_pools(arrays, source);
-    reference_pool reference(arrays.two_operand_pool);
+    reference_pool reference(arrays.two_operand_pool.remaining_entries());
     ASSERT_EQ(reference.slots.size(), 1200u);
     cmd_set_random_seed(seed + 1);
     names expected;

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -522,8 +523,8 @@ TEST_F(PrintTest, PrintingAndPreviewingLeaveTheGridAsItWas) {
 }
 
 TEST_F(PrintTest, TheWindowsButtonsPrintAndPreviewItsGrid) {
-  start_application();
-  main_window& window = the_main_window();
+  const std::unique_ptr<application_window> app = start_application();
+  main_window& window = app->window;
   const std::string before = snapshot(window.高级表格);
 
   // Cancelling the print dialog says nothing.
@@ -532,7 +533,7 @@ TEST_F(PrintTest, TheWindowsButtonsPrintAndPreviewItsGrid) {
     dialog_parent = modal->parentWidget();
     static_cast<QDialog*>(modal)->reject();
   });
-  print_button_handler();
+  print_button_handler(*app);
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(dialog_parent, window.窗口.widget);
 
@@ -543,8 +544,8 @@ TEST_F(PrintTest, TheWindowsButtonsPrintAndPreviewItsGrid) {
     pages = static_cast<PrintPreviewDialog*>(modal)->preview()->pageCount();
     button_named(modal, "退出")->click();
   });
-  print_preview_button_handler();
-  EXPECT_EQ(pages, 1);  // the start-up sheet is one block
+  print_preview_button_handler(*app);
+  EXPECT_EQ(pages, 1);  // the start-up sheet is one sheet page
   EXPECT_EQ(pages, print_to_pdf(window.高级表格, pdf_path("window.pdf")).pages);
   EXPECT_EQ(snapshot(window.高级表格), before);
 }

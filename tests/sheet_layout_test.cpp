@@ -145,4 +145,66 @@ TEST(SheetLayoutAgain, NothingOfAnEarlierSheetRemains) {
   EXPECT_EQ(text_at(g, 34, 0), "");
 }
 
+// ---- The place of a serial number and the walk in sheet order ----
+
+TEST(SheetGeometry, SerialNumbersSitWhereTheSheetNumbersThem) {
+  const struct {
+    int32_t serial;
+    question_place place;
+  } cases[] = {
+      {1, {0, 2, 0, 1, 2}},   {2, {0, 2, 3, 4, 5}},    {3, {0, 2, 6, 7, 8}},
+      {4, {0, 3, 0, 1, 2}},   {90, {0, 31, 6, 7, 8}},  {91, {1, 34, 0, 1, 2}},
+      {95, {1, 35, 3, 4, 5}}, {181, {2, 66, 0, 1, 2}}, {100000, {1111, 35557, 0, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.serial);
+    const question_place at = place_of_serial(c.serial);
+    EXPECT_EQ(at.page, c.place.page);
+    EXPECT_EQ(at.row, c.place.row);
+    EXPECT_EQ(at.number_column, c.place.number_column);
+    EXPECT_EQ(at.question_column, c.place.question_column);
+    EXPECT_EQ(at.answer_column, c.place.answer_column);
+  }
+}
+
+// Serial numbers visited, with the visit's answer chosen per serial number.
+std::vector<int32_t> walked(int32_t count, walk_step (*answer)(int32_t serial)) {
+  std::vector<int32_t> serials;
+  walk_questions(count, [&](const question_place& at) {
+    const int32_t serial = questions_per_page * at.page + 3 * (at.row - title_row(at.page) - 2) +
+                           at.number_column / 3 + 1;
+    serials.push_back(serial);
+    return answer(serial);
+  });
+  return serials;
+}
+
+std::vector<int32_t> range(int32_t first, int32_t last) {
+  std::vector<int32_t> serials;
+  for (int32_t s = first; s <= last; ++s) serials.push_back(s);
+  return serials;
+}
+
+TEST(SheetGeometry, TheWalkVisitsSerialNumbersInOrderAndObeysItsVisit) {
+  const auto always_next = [](int32_t) { return walk_step::next; };
+  EXPECT_EQ(walked(0, always_next), std::vector<int32_t>{});
+  EXPECT_EQ(walked(-7, always_next), std::vector<int32_t>{});
+  EXPECT_EQ(walked(5, always_next), range(1, 5));
+  EXPECT_EQ(walked(181, always_next), range(1, 181));
+
+  // 5 ends its sheet page: the walk goes on at 91.
+  std::vector<int32_t> skipping = range(1, 5);
+  const std::vector<int32_t> second_page = range(91, 100);
+  skipping.insert(skipping.end(), second_page.begin(), second_page.end());
+  EXPECT_EQ(walked(100, [](int32_t s) { return s == 5 ? walk_step::next_page : walk_step::next; }),
+            skipping);
+  // A stop ends the walk, even of the largest count.
+  EXPECT_EQ(
+      walked(2147483647, [](int32_t s) { return s == 93 ? walk_step::stop : walk_step::next; }),
+      range(1, 93));
+  // Every sheet page skipped at once: the walk still ends with the count.
+  EXPECT_EQ(walked(200, [](int32_t) { return walk_step::next_page; }),
+            (std::vector<int32_t>{1, 91, 181}));
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
-// What the tests of the window's commands share: the window started once, its boxes typed
-// into and ticked as a user does, the cells of a serial number, and the messages shown.
+// What the tests of the window share: a fresh window for every test, its boxes typed into
+// and ticked as a user does, the cells of a serial number, and the messages shown.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,20 +7,36 @@
 #include <QLineEdit>
 #include <QTest>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "generation/pool_building.h"
 #include "platform/controls.h"
 #include "platform/grid.h"
+#include "platform/grid_page_renderer.h"
 #include "platform/message_box.h"
 #include "sheet_window/application_entry.h"
 #include "sheet_window/main_window.h"
+#include "sheet_window/sheet_layout.h"
 
+// The window object of the running test, made by WindowCommandTest::SetUp and destroyed
+// by its TearDown; null between tests.
+inline application_window*& driven_window() {
+  static application_window* current = nullptr;
+  return current;
+}
+inline application_window& window_object() {
+  return *driven_window();
+}
 inline main_window& window() {
-  return the_main_window();
+  return window_object().window;
 }
 inline grid& sheet() {
   return window().高级表格;
+}
+inline global_arrays& window_arrays() {
+  return window_object().arrays;
 }
 
 // Types into a box as a user does: select everything, then the keys.
@@ -39,16 +55,10 @@ inline void tick(check_box& box, bool ticked) {
   ASSERT_EQ(check_box_prop_checked(box) != 0, ticked);
 }
 
-struct cell_place {
-  int32_t row, question_column, answer_column;
-};
-
-// Where serial number s (from 1) sits.
+// Where serial number s (from 1) sits: its row and the columns of its group.
+using cell_place = question_place;
 inline cell_place place_of(int32_t serial) {
-  const int32_t page = (serial - 1) / 90;
-  const int32_t k = (serial - 1) % 90;
-  const int32_t column = 3 * (k % 3) + 1;
-  return {32 * page + k / 3 + 2, column, column + 1};
+  return place_of_serial(serial);
 }
 
 inline bool same_cell(const grid_cell& a, const grid_cell& b) {
@@ -57,14 +67,25 @@ inline bool same_cell(const grid_cell& a, const grid_cell& b) {
          a.alignment == b.alignment && a.read_only == b.read_only;
 }
 
-// The window started, and the texts of the message boxes collected instead of shown.
+// A fresh window for the test, as start-up leaves it, with the process-wide print margins
+// back at their start-up values; the texts of the message boxes are collected instead of
+// shown.
 class WindowCommandTest : public testing::Test {
  protected:
   void SetUp() override {
-    start_application();
+    process_print_margins() = default_print_margins;
+    made_ = start_application();
+    driven_window() = made_.get();
     set_modal_box_hook([this](const modal_box& box) { messages.push_back(box.text); });
   }
-  void TearDown() override { set_modal_box_hook(nullptr); }
+  void TearDown() override {
+    set_modal_box_hook(nullptr);
+    driven_window() = nullptr;
+    made_.reset();
+  }
 
   std::vector<std::string> messages;
+
+ private:
+  std::unique_ptr<application_window> made_;
 };

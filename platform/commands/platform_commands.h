@@ -45,6 +45,9 @@ double cmd_to_number(std::string_view text);
 // The one-character UTF-8 text of a Unicode code point; empty for 0 and invalid codes.
 std::string cmd_char_from_code(int32_t code);
 
+// The process's one generator holds this seed until it is seeded: what a test seeds to put
+// it back to where the process started.
+inline constexpr uint32_t start_up_random_seed = 1;
 // A whole number between two inclusive bounds from the process's one generator:
 // a negative bound counts as 0, the bounds are put in order, and the result is
 // lo + (r mod (hi - lo + 1)) with r the generator's next 15-bit value.

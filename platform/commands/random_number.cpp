@@ -7,7 +7,7 @@
 namespace {
 
 // The process's one generator: a linear congruential generator with 15-bit outputs.
-uint32_t generator_state = 1;
+uint32_t generator_state = start_up_random_seed;
 
 int32_t next_random_value() {
   generator_state = generator_state * 214013u + 2531011u;
