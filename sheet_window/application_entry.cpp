@@ -48,5 +48,7 @@ int32_t application_entry() {
   });
   load_startup_window(app->window.窗口, app->design);
   run_message_loop();
+  // The widgets go while the toolkit is whole: at program end its statics may be gone.
+  unload_window(app->window.窗口);
   return 0;
 }
