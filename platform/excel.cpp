@@ -1,11 +1,10 @@
 // The spreadsheet automation layer. The workbook lives in memory as rows of cells and is
-// written with libxlsxwriter only when it is saved, through a temporary file in the target
-// folder that is renamed over the target once it is complete.
+// written with libxlsxwriter only when it is saved, into a new file beside the target that
+// replaces it only once it has been read back whole.
 #include "platform/excel.h"
 
-#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -13,11 +12,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <vector>
+
+#include "platform/file_replacement.h"
+#include "platform/xlsx_check.h"
 
 namespace {
 
@@ -137,34 +139,6 @@ bool overlaps(const cell_range& a, const cell_range& b) {
          a.first_column <= b.last_column && b.first_column <= a.last_column;
 }
 
-std::string reason_of(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return "文件夹不存在";
-    case EACCES:
-    case EPERM:
-      return "没有写入该文件夹的权限";
-    case EROFS:
-      return "文件夹所在的磁盘只读";
-    case ENOSPC:
-    case EDQUOT:
-      return "磁盘空间不足";
-    case EISDIR:
-      return "该路径是一个文件夹";
-    case ENAMETOOLONG:
-      return "文件名太长";
-    default:
-      return std::string("无法写入文件 (") + std::strerror(error) + ")";
-  }
-}
-
-mode_t new_file_mode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 // One format per combination of number format and alignment.
 class format_cache {
  public:
@@ -189,16 +163,16 @@ class format_cache {
   std::map<std::tuple<std::string, int, int>, lxw_format*> formats_;
 };
 
-void write_cell(lxw_worksheet* sheet, int32_t row, int32_t column, const excel_cell& cell,
+// True when the file holds the cell: a value or a format that libxlsxwriter took.
+bool write_cell(lxw_worksheet* sheet, int32_t row, int32_t column, const excel_cell& cell,
                 lxw_format* format) {
   const auto r = static_cast<lxw_row_t>(row);
   const auto c = static_cast<lxw_col_t>(column);
   if (cell.as_number)
-    worksheet_write_number(sheet, r, c, cell.number, format);
-  else if (!cell.value.empty())
-    worksheet_write_string(sheet, r, c, cell.value.c_str(), format);
-  else if (format != nullptr)
-    worksheet_write_blank(sheet, r, c, format);
+    return worksheet_write_number(sheet, r, c, cell.number, format) == LXW_NO_ERROR;
+  if (!cell.value.empty())
+    return worksheet_write_string(sheet, r, c, cell.value.c_str(), format) == LXW_NO_ERROR;
+  return format != nullptr && worksheet_write_blank(sheet, r, c, format) == LXW_NO_ERROR;
 }
 
 const excel_cell& cell_or_empty(const excel_book& book, int32_t row, int32_t column) {
@@ -207,15 +181,39 @@ const excel_cell& cell_or_empty(const excel_book& book, int32_t row, int32_t col
   return book.rows[row][column];
 }
 
-// Writes the book as an .xlsx file at path; an empty text when it worked, else why not.
-// The rows go out one by one in order (libxlsxwriter's constant memory mode), which halves
-// the memory of a large sheet; a row once left can no longer be written.
-std::string write_xlsx(const excel_book& book, const std::string& path) {
+// Why libxlsxwriter's close failed. errno still holds the cause of a failed file or zip
+// operation when the call returns.
+std::string close_failure(lxw_error error, int cause) {
+  if (error == LXW_ERROR_MEMORY_MALLOC_FAILED) return "内存不足";
+  if (error >= LXW_ERROR_CREATING_XLSX_FILE && error <= LXW_ERROR_ZIP_CLOSE && cause != 0)
+    return file_error_reason(cause);
+  return std::string("写入文件时出错,原因不明 (") + lxw_strerror(error) + ")";
+}
+
+struct xlsx_written {
+  std::string failure;  // empty when libxlsxwriter reported success
+  xlsx_expectation expected;
+};
+
+// Writes the book as an .xlsx file at path, with libxlsxwriter's temporary files in
+// temporary_folder. The rows go out one by one in order (libxlsxwriter's constant memory
+// mode), which halves the memory of a large sheet; a row once left can no longer be written.
+xlsx_written write_xlsx(const excel_book& book, const std::string& path,
+                        const std::string& temporary_folder) {
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
+  options.tmpdir = const_cast<char*>(temporary_folder.c_str());
+  xlsx_written result;
   lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
-  if (workbook == nullptr) return "内存不足";
+  if (workbook == nullptr) return {"内存不足", {}};
+  errno = 0;
   lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+  if (sheet == nullptr) {
+    // Its temporary file could not be made.
+    const int cause = errno;
+    workbook_close(workbook);
+    return {cause != 0 ? file_error_reason(cause) : "内存不足", {}};
+  }
   format_cache formats(workbook);
 
   int32_t row_count = static_cast<int32_t>(book.rows.size());
@@ -229,21 +227,27 @@ std::string write_xlsx(const excel_book& book, const std::string& path) {
         in_row.push_back(&m);
         columns = std::max(columns, m.last_column + 1);
       }
+    bool row_written = false;  // the file holds the row only when one of its cells is written
     for (int32_t column = 0; column < columns; ++column) {
       const cell_range* merge = nullptr;
       for (const cell_range* m : in_row)
         if (m->first_column <= column && column <= m->last_column) merge = m;
       if (merge == nullptr || (merge->first_row == row && merge->first_column == column)) {
         const excel_cell& cell = cell_or_empty(book, row, column);
-        write_cell(sheet, row, column, cell, formats.get(cell));
+        row_written |= write_cell(sheet, row, column, cell, formats.get(cell));
       } else {
         // A merged range shows its first cell; the others are blanks in its format.
         const excel_cell& first = cell_or_empty(book, merge->first_row, merge->first_column);
         lxw_format* format = formats.get(first);
         if (format != nullptr)
-          worksheet_write_blank(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                                format);
+          row_written |=
+              worksheet_write_blank(sheet, static_cast<lxw_row_t>(row),
+                                    static_cast<lxw_col_t>(column), format) == LXW_NO_ERROR;
       }
+    }
+    if (row_written) {
+      ++result.expected.sheet_rows;
+      result.expected.last_row = row + 1;
     }
     // A merge is recorded in its last row, the row being written; its cells in the rows
     // already left were written above, and writing them again there is dropped.
@@ -261,9 +265,20 @@ std::string write_xlsx(const excel_book& book, const std::string& path) {
 
   errno = 0;
   const lxw_error error = workbook_close(workbook);
-  if (error == LXW_NO_ERROR) return {};
-  if (error == LXW_ERROR_CREATING_XLSX_FILE && errno != 0) return reason_of(errno);
-  return std::string("写入文件时出错 (") + lxw_strerror(error) + ")";
+  if (error != LXW_NO_ERROR) result.failure = close_failure(error, errno);
+  return result;
+}
+
+// Reads the written file back; empty when it is whole.
+std::optional<std::string> written_file_problem(int fd, const xlsx_expectation& expected) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || info.st_size <= 0) return "nothing written";
+  const auto size = static_cast<size_t>(info.st_size);
+  void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (mapped == MAP_FAILED) return "cannot read it back";
+  auto problem = xlsx_problem({static_cast<const unsigned char*>(mapped), size}, expected);
+  munmap(mapped, size);
+  return problem;
 }
 
 }  // namespace
@@ -349,40 +364,18 @@ void excel_wb_prop_vertical_alignment(excel_workbook& workbook, int32_t alignmen
 }
 
 excel_save_result excel_sheet_save_as(excel_workbook& workbook, std::string_view path) {
-  namespace fs = std::filesystem;
   if (!workbook.book) return {false, "没有打开的工作簿"};
-  if (path.empty()) return {false, "没有文件名"};
-  const fs::path target{std::string(path)};
-  std::error_code ignored;
-  if (fs::is_directory(target, ignored)) return {false, reason_of(EISDIR)};
-  if (!target.has_filename()) return {false, "没有文件名"};
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-
-  // A hidden sibling of the target, so that the rename stays within one file system; its
-  // name is short, so that any name the target may have leaves room for it.
-  std::string temporary = (folder / ".export-XXXXXX").string();
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return {false, reason_of(errno)};
-  close(fd);
-
-  std::string failure = write_xlsx(*workbook.book, temporary);
-  if (failure.empty()) {
-    // On the disk before it replaces the target; with the target's permissions, if any.
-    const int written = open(temporary.c_str(), O_RDONLY);
-    if (written < 0 || fsync(written) != 0) failure = reason_of(errno);
-    if (written >= 0) close(written);
-    struct stat existing {};
-    const mode_t mode =
-        stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : new_file_mode();
-    if (failure.empty()) chmod(temporary.c_str(), mode);
-    if (failure.empty() && rename(temporary.c_str(), target.c_str()) != 0)
-      failure = reason_of(errno);
-  }
-  if (!failure.empty()) {
-    unlink(temporary.c_str());
-    return {false, failure};
-  }
+  file_replacement file(path);
+  if (!file.failure().empty()) return {false, file.failure()};
+  // libxlsxwriter's temporary files go beside the target, so that they fail where it would.
+  const xlsx_written written = write_xlsx(*workbook.book, file.write_path(), file.folder());
+  if (!written.failure.empty()) return {false, written.failure};
+  // libxlsxwriter reports no failed write into its temporary files: a cut one is only seen
+  // in the file it made from them.
+  if (written_file_problem(file.descriptor(), written.expected))
+    return {false, "文件没有完整写入,原因不明"};
+  std::string failure = file.commit();
+  if (!failure.empty()) return {false, failure};
   return {true, {}};
 }
 
