@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "platform/xlsx_check.h"
 #include "workbook_reader.h"
 
 namespace fs = std::filesystem;
@@ -223,4 +226,83 @@ TEST(excel_layer, an_unwritable_folder_leaves_the_existing_file_byte_for_byte) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written anyway, 2: no reason given";
   EXPECT_EQ(file_bytes(target), "an older file");
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"sheet.xlsx"});
+}
+
+namespace {
+
+// Rewrites a workbook with Python's zipfile, as a writer would zip a part it was given cut
+// short: the zip itself is sound, one part is not.
+std::string rezipped(const fs::path& from, const fs::path& to, const std::string& change) {
+  static const char* const script = R"(
+import re, sys, zipfile
+source, target, change = sys.argv[1:4]
+with zipfile.ZipFile(source) as z, zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as out:
+    for item in z.infolist():
+        data = z.read(item.filename)
+        if item.filename == "xl/worksheets/sheet1.xml":
+            if change == "worksheet cut": data = data[:-40]
+            if change == "worksheet without a row": data = re.sub(rb"<row r=\"2\".*?</row>", b"", data, count=1)
+            if change == "worksheet missing": continue
+        if item.filename == "[Content_Types].xml" and change == "content types empty": data = b""
+        out.writestr(item, data)
+)";
+  const std::string command = "/usr/bin/python3 -c '" + std::string(script) + "' '" +
+                              from.string() + "' '" + to.string() + "' '" + change + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << change;
+  return file_bytes(to);
+}
+
+std::optional<std::string> problem_of(const std::string& bytes, const xlsx_expectation& expected) {
+  return xlsx_problem({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()},
+                      expected);
+}
+
+}  // namespace
+
+// What the check of a finished file catches: a zip cut or damaged anywhere, and a part that
+// was cut before it was zipped.
+TEST(excel_layer, a_damaged_workbook_is_told_from_a_whole_one) {
+  temp_folder folder;
+  open_book book;
+  put(book.wb, "a1", "i1", "@", true, "小学数学题题库");
+  for (const char* ref : {"a2", "b3", "c4", "i5"}) put(book.wb, ref, ref, "@", false, ref);
+  const fs::path whole = folder.path / "whole.xlsx";
+  ASSERT_TRUE(excel_sheet_save_as(book.wb, whole.string()).written);
+  const std::string bytes = file_bytes(whole);
+  const xlsx_expectation expected{5, 5};
+  EXPECT_EQ(problem_of(bytes, expected), std::nullopt);
+
+  // The worksheet's compressed data, found through its local header.
+  const std::string sheet_name = "xl/worksheets/sheet1.xml";
+  const size_t name_at = bytes.find(sheet_name);
+  ASSERT_NE(name_at, std::string::npos);
+  const size_t header_at = name_at - 30;
+  std::string flipped = bytes;
+  flipped[name_at + sheet_name.size() + 20] ^= 0x55;
+
+  struct row {
+    std::string name;
+    std::string bytes;
+    xlsx_expectation expected;
+  };
+  const row rows[] = {
+      {"last byte missing", bytes.substr(0, bytes.size() - 1), expected},
+      {"cut in half", bytes.substr(0, bytes.size() / 2), expected},
+      {"cut before the central directory", bytes.substr(0, header_at + 100), expected},
+      {"worksheet data changed", flipped, expected},
+      {"whole, but a row more expected", bytes, {6, 6}},
+      {"whole, but another last row expected", bytes, {5, 7}},
+      {"empty", "", expected},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_NE(problem_of(r.bytes, r.expected), std::nullopt);
+  }
+  for (const std::string change : {"none", "worksheet cut", "worksheet without a row",
+                                   "worksheet missing", "content types empty"}) {
+    SCOPED_TRACE(change);
+    const std::string changed = rezipped(whole, folder.path / "changed.xlsx", change);
+    EXPECT_EQ(problem_of(changed, expected).has_value(), change != "none")
+        << problem_of(changed, expected).value_or("");
+  }
 }

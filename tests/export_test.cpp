@@ -3,16 +3,27 @@
 #include "sheet_window/export_command.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "modal_driver.h"
 #include "platform/commands/platform_commands.h"
@@ -320,4 +331,283 @@ TEST_F(ExportCommand, an_unwritable_target_shows_the_failure_and_writes_nothing)
     EXPECT_EQ(files(), std::set<std::string>{"kept.txt"});
     EXPECT_EQ(file_bytes(kept), "kept as it was");
   }
+}
+
+namespace {
+
+// The largest sheet the generate command lays out, every question and answer cell filled.
+const grid& sheet_of_100000_questions() {
+  static const grid sheet = [] {
+    grid g;
+    sheet_layout(g, 100000);
+    for (int32_t row = 0; row < grid_prop_row_count(g); ++row) {
+      if (row % 32 < 2) continue;
+      for (int32_t column = 1; column < 9; column += 3) {
+        grid_set_cell_content(g, row, column, 1,
+                              cmd_to_text(row) + "+" + cmd_to_text(column) + "=");
+        grid_set_cell_content(g, row, column + 1, 1, static_cast<double>(row + column));
+      }
+    }
+    return g;
+  }();
+  return sheet;
+}
+
+// What a child process said and how it ended.
+struct child_report {
+  int status = 0;  // as waitpid gives it
+  std::string said;
+};
+
+// Runs body in a child process, so that its limits, mounts and user stay there; what it
+// returns comes back through a pipe. after_start runs in the parent meanwhile and may kill
+// the child.
+child_report in_child(const std::function<std::string()>& body,
+                      const std::function<void(pid_t)>& after_start = {}) {
+  child_report report;
+  int ends[2];
+  if (pipe(ends) != 0) return report;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    const std::string said = body();
+    for (size_t at = 0; at < said.size();) {
+      const ssize_t n = write(ends[1], said.data() + at, said.size() - at);
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+    _exit(0);
+  }
+  close(ends[1]);
+  if (after_start) after_start(child);
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = read(ends[0], buffer, sizeof buffer)) > 0) report.said.append(buffer, n);
+  close(ends[0]);
+  waitpid(child, &report.status, 0);
+  return report;
+}
+
+// A file system of the given size at folder, seen by this process alone: a private mount
+// namespace, so root only. Empty when made, else why not.
+std::string mount_small_file_system(const fs::path& folder, const std::string& size) {
+  if (geteuid() != 0) return "a private mount needs root";
+  if (unshare(CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return std::string("private mounts: ") + std::strerror(errno);
+  std::error_code ignored;
+  fs::create_directories(folder, ignored);
+  if (mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0)
+    return std::string("tmpfs: ") + std::strerror(errno);
+  return {};
+}
+
+const std::string skip_mark = "skip: ";
+
+// A good workbook of the start-up sheet at path, written without the dialog, so that the
+// dialog does not start with its name; its bytes.
+std::string old_workbook(const std::string& path) {
+  grid sheet;
+  sheet_layout(sheet, 90);
+  excel_application app;
+  excel_workbook workbook;
+  copy_sheet_to_workbook(sheet, app, workbook);
+  EXPECT_TRUE(excel_sheet_save_as(workbook, path).written);
+  excel_workbook_release(workbook);
+  return file_bytes(path);
+}
+
+// The names in a folder, the target marked as holding the old bytes or others.
+std::string contents(const fs::path& folder, const std::string& target, const std::string& old) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    std::string name = e.path().filename();
+    if (name == target) name += file_bytes(e.path()) == old ? " (old)" : " (new)";
+    names.insert(name);
+  }
+  std::string listed;
+  for (const auto& name : names) listed += (listed.empty() ? "" : ", ") + name;
+  return listed;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  return text;
+}
+
+}  // namespace
+
+// libxlsxwriter does not notice a cut temporary file and zips what it holds: the finished
+// file is checked before it may replace the old one.
+TEST_F(ExportCommand, a_file_size_limit_fails_and_keeps_the_old_file) {
+  const grid& big = sheet_of_100000_questions();
+  const std::string path = path_of("sheet.xlsx");
+  const std::string old = old_workbook(path);
+
+  const child_report report = in_child([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1000 * 1024, 1000 * 1024};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return skip_mark + "setrlimit";
+    export_as(big, path);
+    return joined(messages);
+  });
+  ASSERT_TRUE(WIFEXITED(report.status));
+  EXPECT_EQ(report.said.rfind(failed, 0), 0u) << report.said;
+  EXPECT_GT(report.said.size(), failed.size() + 1) << "a reason follows";
+  EXPECT_EQ(contents(folder, "sheet.xlsx", old), "sheet.xlsx (old)");
+}
+
+TEST_F(ExportCommand, a_full_disk_fails_with_its_reason_and_keeps_the_old_file) {
+  const grid& big = sheet_of_100000_questions();
+  const std::string old = old_workbook(path_of("old.xlsx"));
+  fs::remove(path_of("old.xlsx"));
+
+  const fs::path full = folder / "full";
+  const child_report report = in_child([&] {
+    const std::string not_made = mount_small_file_system(full, "512k");
+    if (!not_made.empty()) return skip_mark + not_made;
+    std::ofstream(full / "sheet.xlsx", std::ios::binary) << old;
+    export_as(big, (full / "sheet.xlsx").string());
+    return joined(messages) + contents(full, "sheet.xlsx", old);
+  });
+  ASSERT_TRUE(WIFEXITED(report.status));
+  if (report.said.rfind(skip_mark, 0) == 0) GTEST_SKIP() << report.said;
+  EXPECT_EQ(report.said, failed + "磁盘空间不足\nsheet.xlsx (old)");
+}
+
+// The library's own temporary files go beside the workbook, not into the system's
+// temporary folder.
+TEST_F(ExportCommand, a_full_temporary_folder_does_not_spoil_the_workbook) {
+  grid sheet;
+  sheet_layout(sheet, 300);
+  grid_set_cell_content(sheet, 127, 8, 1, std::string("last"));
+  const fs::path temporary = folder / "tmp";
+  fs::create_directory(temporary);
+  const std::string path = path_of("sheet.xlsx");
+  const child_report report = in_child([&] {
+    const std::string not_made = mount_small_file_system(temporary, "32k");
+    if (!not_made.empty()) return skip_mark + not_made;
+    setenv("TMPDIR", temporary.c_str(), 1);
+    export_as(sheet, path);
+    return joined(messages);
+  });
+  ASSERT_TRUE(WIFEXITED(report.status));
+  if (report.said.rfind(skip_mark, 0) == 0) GTEST_SKIP() << report.said;
+  EXPECT_EQ(report.said, completed + "\n");
+  const read_workbook read = read_back(path);
+  ASSERT_TRUE(read.ok) << (read.sheets.empty() ? "" : read.sheets.back());
+  EXPECT_EQ(read.max_row, 128);
+  expect_every_cell_text_and_centred(read, 128, {1, 33, 65});
+  EXPECT_EQ(read.cells.at("I128").value, quoted("last"));
+}
+
+// Killed at any moment, the export leaves the old file as it was or the whole new one,
+// and nothing else.
+TEST_F(ExportCommand, a_killed_export_leaves_the_old_file_or_the_new_one) {
+  const grid& big = sheet_of_100000_questions();
+  const std::string path = path_of("sheet.xlsx");
+  const std::string old = old_workbook(path);
+
+  const auto run = [&](std::optional<std::chrono::microseconds> kill_after) {
+    return in_child(
+        [&] {
+          export_as(big, path);
+          return joined(messages);
+        },
+        [&](pid_t child) {
+          if (!kill_after) return;
+          std::this_thread::sleep_for(*kill_after);
+          kill(child, SIGKILL);
+        });
+  };
+  // Untouched, the whole export takes this long; the kills fall across it.
+  const auto start = std::chrono::steady_clock::now();
+  const child_report whole = run(std::nullopt);
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  ASSERT_TRUE(WIFEXITED(whole.status));
+  ASSERT_EQ(whole.said, completed + "\n");
+
+  for (const double share : {1.0, 0.2, 0.4, 0.6, 0.7, 0.8, 0.85, 0.9, 0.95, 0.98}) {
+    SCOPED_TRACE(share);
+    if (share < 1.0) {
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << old;
+      run(std::chrono::microseconds(
+          static_cast<int64_t>(static_cast<double>(took.count()) * share)));
+    }
+    const std::string now = contents(folder, "sheet.xlsx", old);
+    if (now == "sheet.xlsx (old)") continue;
+    ASSERT_EQ(now, "sheet.xlsx (new)");
+    const read_workbook read = read_back(path, true);
+    ASSERT_TRUE(read.ok) << (read.sheets.empty() ? "" : read.sheets.back());
+    EXPECT_EQ(read.rows, grid_prop_row_count(big));
+  }
+}
+
+// The workbook goes into the file that the link names, and the link stays a link.
+TEST_F(ExportCommand, a_link_as_target_writes_the_file_it_names) {
+  fs::create_directory(folder / "sub");
+  grid sheet;
+  sheet_layout(sheet, 90);
+  grid_set_cell_content(sheet, 2, 1, 1, std::string("1+1="));
+  struct row {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it holds
+    std::string real;
+  };
+  const row rows[] = {
+      {"relative link", {{"link.xlsx", "real.xlsx"}}, "real.xlsx"},
+      {"absolute link into another folder",
+       {{"link.xlsx", (folder / "sub" / "real.xlsx").string()}},
+       "sub/real.xlsx"},
+      {"chain of links",
+       {{"link.xlsx", "middle.xlsx"}, {"middle.xlsx", "sub/real.xlsx"}},
+       "sub/real.xlsx"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::ofstream(folder / r.real, std::ios::binary) << "an older file";
+    for (const auto& [link, held] : r.links) fs::create_symlink(held, folder / link);
+    messages.clear();
+    export_as(sheet, path_of("link.xlsx"));
+    EXPECT_EQ(messages, std::vector<std::string>{completed});
+    for (const auto& [link, held] : r.links) {
+      EXPECT_TRUE(fs::is_symlink(folder / link)) << link;
+      EXPECT_EQ(fs::read_symlink(folder / link), held);
+    }
+    const read_workbook read = read_back((folder / r.real).string());
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(read.cells.at("B3").value, quoted("1+1="));
+    std::set<std::string> expected{"sub"};
+    for (const auto& link : r.links) expected.insert(link.first);
+    if (r.real.find('/') == std::string::npos) expected.insert(r.real);
+    EXPECT_EQ(files(), expected);
+    EXPECT_EQ(fs::is_empty(folder / "sub"), r.real.find('/') == std::string::npos);
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename() != "sub") fs::remove(e.path());
+    fs::remove_all(folder / "sub");
+    fs::create_directory(folder / "sub");
+  }
+}
+
+// Saving over a file the user may not write is refused, though the folder would allow the
+// rename. Root may write any file, so then the export runs as the unprivileged user "nobody".
+TEST_F(ExportCommand, a_read_only_target_is_not_replaced) {
+  grid sheet;
+  sheet_layout(sheet, 90);
+  const fs::path target = folder / "sheet.xlsx";
+  std::ofstream(target, std::ios::binary) << "an older file";
+  fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(folder, fs::perms::all);
+  const child_report report = in_child([&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+      return skip_mark + "cannot become an unprivileged user";
+    export_as(sheet, target.string());
+    return joined(messages);
+  });
+  ASSERT_TRUE(WIFEXITED(report.status));
+  if (report.said.rfind(skip_mark, 0) == 0) GTEST_SKIP() << report.said;
+  EXPECT_EQ(report.said, failed + "没有写入该文件的权限\n");
+  EXPECT_EQ(contents(folder, "sheet.xlsx", "an older file"), "sheet.xlsx (old)");
 }

@@ -8,6 +8,10 @@ One line per item, fields separated by tabs:
   heights <row>=<height>...     (custom row heights only)
   cell    <ref> <type> <number format> <horizontal> <vertical> <bold> <size> <colour> <fill> <value>
 The value is JSON: a string in quotes, a number bare, null for a blank cell.
+
+With --rows first, it reads every row of a large sheet without keeping them and prints
+  sheets  <name>...
+  rows    <number of rows> <JSON of the last row's values>
 """
 import json
 import sys
@@ -42,5 +46,17 @@ def main(path):
             ]))
 
 
+def rows(path):
+    book = openpyxl.load_workbook(path, read_only=True)
+    print("\t".join(["sheets"] + book.sheetnames))
+    count, last = 0, []
+    for values in book.worksheets[0].iter_rows(values_only=True):
+        count, last = count + 1, list(values)
+    print(f"rows\t{count}\t{json.dumps(last, ensure_ascii=False)}")
+
+
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if sys.argv[1] == "--rows":
+        rows(sys.argv[2])
+    else:
+        main(sys.argv[1])

@@ -2,6 +2,7 @@
 // reader, so that tests never trust our own writer to read what it wrote.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -23,6 +24,8 @@ struct read_workbook {
   int max_row = 0, max_column = 0;
   std::vector<std::string> merged, widths, heights;
   std::map<std::string, read_cell> cells;  // by "A1" reference
+  int64_t rows = 0;                        // read_rows only: every row read,
+  std::string last_row;                    // and the values of the last, as JSON
 };
 
 inline std::vector<std::string> split_tabs(const std::string& line) {
@@ -34,11 +37,13 @@ inline std::vector<std::string> split_tabs(const std::string& line) {
 }
 
 // The script lies next to this header; the process may have changed its working directory.
-inline read_workbook read_back(const std::string& path) {
+// With rows_only, the sheet is read row by row and only counted (for large sheets).
+inline read_workbook read_back(const std::string& path, bool rows_only = false) {
   read_workbook book;
   const std::string script =
       (std::filesystem::path(__FILE__).parent_path() / "read_workbook.py").string();
-  const std::string command = "/usr/bin/python3 '" + script + "' '" + path + "' 2>&1";
+  const std::string command =
+      "/usr/bin/python3 '" + script + "' " + (rows_only ? "--rows '" : "'") + path + "' 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return book;
   std::string output;
@@ -64,6 +69,9 @@ inline read_workbook read_back(const std::string& path) {
       book.widths = f;
     } else if (kind == "heights") {
       book.heights = f;
+    } else if (kind == "rows" && f.size() == 2) {
+      book.rows = std::stoll(f[0]);
+      book.last_row = f[1];
     } else if (kind == "cell" && f.size() == 10) {
       book.cells[f[0]] = {f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9]};
     } else if (!book.ok) {
