@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/commands/platform_commands.h"
 #include "platform/excel.h"
 #include "platform/grid.h"
+#include "platform/xlsx_check.h"
 #include "sheet_window/export_command.h"
 #include "sheet_window/sheet_layout.h"
 
@@ -55,6 +58,32 @@ void export_100000_questions(benchmark::State& state) {
   std::filesystem::remove_all(folder, ignored);
 }
 
+// The check of the finished file alone, which the export above includes.
+void check_100000_questions(benchmark::State& state) {
+  grid sheet;
+  sheet_layout(sheet, 100000);
+  fill_questions(sheet);
+  std::string folder_name =
+      (std::filesystem::temp_directory_path() / "export_bench-XXXXXX").string();
+  const std::filesystem::path folder = mkdtemp(folder_name.data());
+  const std::string path = (folder / "sheet.xlsx").string();
+  excel_application app;
+  excel_workbook workbook;
+  copy_sheet_to_workbook(sheet, app, workbook);
+  excel_sheet_save_as(workbook, path);
+  excel_workbook_release(workbook);
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::filesystem::remove_all(folder);
+  const xlsx_expectation expected{grid_prop_row_count(sheet), grid_prop_row_count(sheet)};
+  for (auto _ : state) {
+    const auto problem = xlsx_problem(
+        {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, expected);
+    if (problem) state.SkipWithError(problem->c_str());
+  }
+}
+
 }  // namespace
 
 BENCHMARK(export_100000_questions)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(check_100000_questions)->Unit(benchmark::kMillisecond);
