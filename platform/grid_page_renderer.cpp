@@ -21,19 +21,22 @@ constexpr double fit_slack = 1e-6;
 
 // The grid's cell font at a font height (0: the default) and style, scaled onto the device: the
 // face is the application's, as on screen, and so is the size that fits the height's character
-// cell.
-QFont device_font(const QPrinter& printer, double scale, int32_t height, int32_t style) {
+// cell. The size is in the painter's own units, so that a preview that scales the painter draws
+// the printer's glyphs at any zoom.
+QFont device_font(const QPaintDevice& device, double scale, int32_t height, int32_t style) {
   QFont font = QApplication::font();
   apply_grid_font_style(font, style);
   const double pixels =
       grid_font_pixel_size(height > 0 ? height : grid_default_font_height) * scale;
-  font.setPointSizeF(std::max(0.5, pixels * 72.0 / printer.logicalDpiY()));
+  font.setPointSizeF(std::max(0.5, pixels * 72.0 / device.logicalDpiY()));
   return font;
 }
 
-QFont footer_font(const QPrinter& printer, double scale) {
-  return device_font(printer, scale, 0, 1);
+QFont footer_font(const QPaintDevice& device, double scale) {
+  return device_font(device, scale, 0, 1);
 }
+
+int64_t pages_drawn = 0;
 
 std::vector<double> column_edges(const grid& g) {
   const int32_t columns = grid_prop_column_count(g);
@@ -118,8 +121,27 @@ grid_page_plan plan_grid_pages(const grid& g, const QPrinter& printer, const pri
   return plan;
 }
 
+bool margins_leave_room(const grid& g, const QPrinter& printer, const print_margins& m,
+                        int32_t rows_kept_together) {
+  const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+  const double unit = printer.resolution() / tenths_of_mm_per_inch;
+  if (paper.width() - (m.left + m.right) * unit <= 0) return false;
+  const grid_page_plan plan = plan_grid_pages(g, printer, m, rows_kept_together);
+  const double room = plan.footer_top - m.footer * unit - plan.table_top;
+  if (room <= 0) return false;
+  double tallest_row = 0;
+  for (int32_t r = 0; r < plan.row_count; ++r)
+    tallest_row = std::max(tallest_row, static_cast<double>(grid_row_height(g, r)));
+  return tallest_row * plan.scale <= room + fit_slack;
+}
+
+int64_t grid_pages_drawn() {
+  return pages_drawn;
+}
+
 void render_grid_page(QPainter& painter, const grid& g, const grid_page_plan& plan, int32_t page) {
-  auto* printer = static_cast<QPrinter*>(painter.device());
+  ++pages_drawn;
+  const QPaintDevice& device = *painter.device();
   const int32_t first = plan.first_rows[page];
   const int32_t end = page + 1 < plan.page_count() ? plan.first_rows[page + 1] : plan.row_count;
   const int32_t columns = grid_prop_column_count(g);
@@ -138,7 +160,7 @@ void render_grid_page(QPainter& painter, const grid& g, const grid_page_plan& pl
   auto font_for = [&](int32_t height, int32_t style) -> const QFont& {
     for (const auto& [key, font] : fonts)
       if (key.height == height && key.style == style) return font;
-    fonts.emplace_back(font_key{height, style}, device_font(*printer, s, height, style));
+    fonts.emplace_back(font_key{height, style}, device_font(device, s, height, style));
     return fonts.back().second;
   };
 
@@ -185,7 +207,7 @@ void render_grid_page(QPainter& painter, const grid& g, const grid_page_plan& pl
   painter.setPen(pen);
   painter.drawLines(lines.data(), static_cast<int>(lines.size()));
 
-  painter.setFont(footer_font(*printer, s));
+  painter.setFont(footer_font(device, s));
   painter.setPen(Qt::black);
   painter.drawText(QRectF(0, plan.footer_top, plan.paper_width, plan.footer_height),
                    Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,

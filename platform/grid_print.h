@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+class QObject;
 class QPrinter;
 class QWidget;
 struct grid;
@@ -15,7 +17,8 @@ void grid_print(const grid& g, QWidget* window = nullptr, int32_t rows_kept_toge
 // A modal preview window of the same pages; returns when the user closes it.
 void grid_print_preview(const grid& g, QWidget* window = nullptr, int32_t rows_kept_together = 0);
 
-// What became of one print, for the preview's own print button and for tests.
+// What became of one print, for the preview's own print button and for tests. page_failed is
+// also a job that the print system refused.
 enum class print_outcome { cancelled, no_printer, page_failed, printed };
 // grid_print on a given printer; the dialog belongs to parent, and the job is named after
 // named_by's window (parent's when null).
@@ -23,3 +26,17 @@ print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent,
                             QWidget* named_by = nullptr, int32_t rows_kept_together = 0);
 // The error box of a printer that cannot be had.
 void printer_error_box();
+
+// While one lives, the print dialogs that open (the print dialog, its printer properties and the
+// page set-up) offer no page range or selection, since every page prints, and no margin fields,
+// since the pages are laid out with the margin dialog's margins alone.
+class hidden_print_choices {
+ public:
+  hidden_print_choices();
+  ~hidden_print_choices();
+  hidden_print_choices(const hidden_print_choices&) = delete;
+  hidden_print_choices& operator=(const hidden_print_choices&) = delete;
+
+ private:
+  std::unique_ptr<QObject> filter_;
+};

@@ -5,14 +5,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPageSetupDialog>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
 
+#include "platform/grid_page_preview.h"
 #include "platform/grid_print.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -26,10 +27,12 @@ QPushButton* add_button(QBoxLayout* row, const char* caption) {
   return button;
 }
 
-// "确定(&O)" and "取消(&C)" at the foot of a small dialog.
-void add_ok_cancel(QDialog& dialog, QBoxLayout* row) {
-  QObject::connect(add_button(row, "确定(&O)"), &QPushButton::clicked, &dialog, &QDialog::accept);
+// "确定(&O)", the button that Enter presses, and "取消(&C)" at the foot of a small dialog.
+QPushButton* add_ok_cancel(QDialog& dialog, QBoxLayout* row) {
+  QPushButton* ok = add_button(row, "确定(&O)");
+  ok->setDefault(true);
   QObject::connect(add_button(row, "取消(&C)"), &QPushButton::clicked, &dialog, &QDialog::reject);
+  return ok;
 }
 
 }  // namespace
@@ -47,7 +50,7 @@ PrintPreviewDialog::PrintPreviewDialog(const grid& g, QWidget* parent, int32_t r
   auto* layout = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
   layout->addLayout(bar);
-  preview_ = new QPrintPreviewWidget(&printer_, this);
+  preview_ = new GridPagePreview(g, printer_, rows_kept_together, this);
   layout->addWidget(preview_, 1);
 
   connect(add_button(bar, "打印"), &QPushButton::clicked, this, [this] { print_sheet(); });
@@ -56,13 +59,12 @@ PrintPreviewDialog::PrintPreviewDialog(const grid& g, QWidget* parent, int32_t r
   connect(add_button(bar, "上页"), &QPushButton::clicked, this, [this] { show_page(page_ - 1); });
   connect(add_button(bar, "下页"), &QPushButton::clicked, this, [this] { show_page(page_ + 1); });
   connect(add_button(bar, "到指定页"), &QPushButton::clicked, this, [this] { go_to_page(); });
-  connect(add_button(bar, "放大"), &QPushButton::clicked, preview_, [this] { preview_->zoomIn(); });
-  connect(add_button(bar, "缩小"), &QPushButton::clicked, preview_,
-          [this] { preview_->zoomOut(); });
-  connect(add_button(bar, "等宽"), &QPushButton::clicked, preview_,
-          &QPrintPreviewWidget::fitToWidth);
-  connect(add_button(bar, "等高"), &QPushButton::clicked, preview_,
-          &QPrintPreviewWidget::fitInView);
+  connect(add_button(bar, "放大"), &QPushButton::clicked, this, [this] { preview_->zoom_in(); });
+  connect(add_button(bar, "缩小"), &QPushButton::clicked, this, [this] { preview_->zoom_out(); });
+  connect(add_button(bar, "等宽"), &QPushButton::clicked, this,
+          [this] { preview_->fit_to_width(); });
+  connect(add_button(bar, "等高"), &QPushButton::clicked, this,
+          [this] { preview_->fit_in_view(); });
   connect(add_button(bar, "退出"), &QPushButton::clicked, this, &QDialog::reject);
   indicator_ = new QLabel;
   indicator_->setMinimumWidth(80);
@@ -70,14 +72,11 @@ PrintPreviewDialog::PrintPreviewDialog(const grid& g, QWidget* parent, int32_t r
   bar->addWidget(indicator_);
   bar->addStretch(1);
 
-  connect(preview_, &QPrintPreviewWidget::paintRequested, this,
-          [this](QPrinter* printer) { render_grid(*printer, grid_, rows_kept_together_); });
   // Scrolling in the preview turns the page as well.
-  connect(preview_, &QPrintPreviewWidget::previewChanged, this, [this] {
-    if (!turning_) page_ = preview_->currentPage();
+  preview_->on_view_changed = [this] {
+    if (!turning_) page_ = preview_->current_page();
     update_indicator();
-  });
-  preview_->updatePreview();
+  };
   update_indicator();
 }
 
@@ -86,22 +85,22 @@ QString PrintPreviewDialog::indicator_text() const {
 }
 
 void PrintPreviewDialog::update_indicator() {
-  page_ = std::clamp(page_, 1, std::max(1, preview_->pageCount()));
-  indicator_->setText(QStringLiteral("%1 / %2").arg(page_).arg(preview_->pageCount()));
+  page_ = std::clamp(page_, 1, std::max(1, preview_->page_count()));
+  indicator_->setText(QStringLiteral("%1 / %2").arg(page_).arg(preview_->page_count()));
 }
 
 void PrintPreviewDialog::show_page(int page) {
-  if (page < 1 || page > preview_->pageCount()) return;
+  if (page < 1 || page > preview_->page_count()) return;
   page_ = page;
   turning_ = true;
-  preview_->setCurrentPage(page);
+  preview_->set_current_page(page);
   turning_ = false;
   update_indicator();
 }
 
 void PrintPreviewDialog::print_sheet() {
   grid_print_on(grid_, printer_, this, parentWidget(), rows_kept_together_);
-  preview_->updatePreview();
+  preview_->update_pages();
 }
 
 void PrintPreviewDialog::page_setup() {
@@ -110,19 +109,25 @@ void PrintPreviewDialog::page_setup() {
     printer_error_box();
     return;
   }
+  // The margins are the margin dialog's alone, so the set-up offers none of its own.
+  const hidden_print_choices hidden;
   QPageSetupDialog dialog(&printer_, this);
-  if (dialog.exec() == QDialog::Accepted) preview_->updatePreview();
+  if (dialog.exec() == QDialog::Accepted) preview_->update_pages();
+  update_indicator();
 }
 
 void PrintPreviewDialog::go_to_page() {
-  if (auto page = ask_page_number(this, page_, preview_->pageCount())) show_page(*page);
+  if (auto page = ask_page_number(this, page_, preview_->page_count())) show_page(*page);
 }
 
 void PrintPreviewDialog::edit_margins() {
-  if (auto margins = ask_margins(this, process_print_margins())) {
+  const auto fits = [this](const print_margins& m) {
+    return margins_leave_room(grid_, printer_, m, rows_kept_together_);
+  };
+  if (auto margins = ask_margins(this, process_print_margins(), fits)) {
     process_print_margins() = *margins;
-    preview_->updatePreview();
-    show_page(std::min(page_, preview_->pageCount()));
+    preview_->update_pages();
+    show_page(std::min(page_, preview_->page_count()));
   }
 }
 
@@ -137,12 +142,14 @@ std::optional<int> ask_page_number(QWidget* parent, int current, int page_count)
   layout->addWidget(number);
   auto* buttons = new QHBoxLayout;
   layout->addLayout(buttons);
-  add_ok_cancel(dialog, buttons);
+  QObject::connect(add_ok_cancel(dialog, buttons), &QPushButton::clicked, &dialog,
+                   &QDialog::accept);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return number->value();
 }
 
-std::optional<print_margins> ask_margins(QWidget* parent, const print_margins& current) {
+std::optional<print_margins> ask_margins(QWidget* parent, const print_margins& current,
+                                         const std::function<bool(const print_margins&)>& fits) {
   QDialog dialog(parent);
   dialog.setWindowTitle(QStringLiteral("页边距设置(单位: 0.1毫米)"));
   auto* layout = new QVBoxLayout(&dialog);
@@ -176,9 +183,15 @@ std::optional<print_margins> ask_margins(QWidget* parent, const print_margins& c
                                         defaults.heading_gap};
     for (size_t i = 0; i < boxes.size(); ++i) boxes[i]->setValue(values[i]);
   });
-  add_ok_cancel(dialog, buttons);
+  QObject::connect(add_ok_cancel(dialog, buttons), &QPushButton::clicked, &dialog, [&] {
+    for (size_t i = 0; i < fields.size(); ++i) *fields[i].second = boxes[i]->value();
+    if (fits(chosen)) {
+      dialog.accept();
+      return;
+    }
+    platform_error_box("错误", "页边距太大,纸上已放不下表格,请减小页边距!");
+  });
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  for (size_t i = 0; i < fields.size(); ++i) *fields[i].second = boxes[i]->value();
   return chosen;
 }
 

@@ -4,12 +4,13 @@
 
 #include <QDialog>
 #include <QPrinter>
+#include <functional>
 #include <optional>
 
 #include "platform/grid_page_renderer.h"
 
 class QLabel;
-class QPrintPreviewWidget;
+class GridPagePreview;
 
 class PrintPreviewDialog : public QDialog {
  public:
@@ -18,7 +19,7 @@ class PrintPreviewDialog : public QDialog {
   explicit PrintPreviewDialog(const grid& g, QWidget* parent = nullptr,
                               int32_t rows_kept_together = 0);
 
-  QPrintPreviewWidget* preview() const { return preview_; }
+  GridPagePreview* preview() const { return preview_; }
   QString indicator_text() const;
 
  private:
@@ -32,7 +33,7 @@ class PrintPreviewDialog : public QDialog {
   const grid& grid_;
   int32_t rows_kept_together_;
   QPrinter printer_;
-  QPrintPreviewWidget* preview_;
+  GridPagePreview* preview_;
   QLabel* indicator_;
   int page_ = 1;          // the page shown; the preview's own guess drifts at the last page
   bool turning_ = false;  // the preview scrolls while a page is being turned to
@@ -40,5 +41,7 @@ class PrintPreviewDialog : public QDialog {
 
 // "页面跳转": the page chosen, or nothing when cancelled.
 std::optional<int> ask_page_number(QWidget* parent, int current, int page_count);
-// "页边距设置(单位: 0.1毫米)": the margins chosen, or nothing when cancelled.
-std::optional<print_margins> ask_margins(QWidget* parent, const print_margins& current);
+// "页边距设置(单位: 0.1毫米)": the margins chosen, or nothing when cancelled. Margins that
+// fits refuses are said to be too large, and the dialog stays open.
+std::optional<print_margins> ask_margins(QWidget* parent, const print_margins& current,
+                                         const std::function<bool(const print_margins&)>& fits);

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -24,6 +23,7 @@
 
 #include "modal_driver.h"
 #include "platform/grid.h"
+#include "platform/grid_page_preview.h"
 #include "platform/grid_page_renderer.h"
 #include "platform/grid_print.h"
 #include "platform/message_box.h"
@@ -344,7 +344,7 @@ TEST_F(PrintTest, PreviewShowsThePrintedPagesWithItsButtonsInOrder) {
   dialog.show();
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("打印预览"));
   EXPECT_TRUE(dialog.isModal());
-  EXPECT_EQ(dialog.preview()->pageCount(), pdf.pages);
+  EXPECT_EQ(dialog.preview()->page_count(), pdf.pages);
   EXPECT_EQ(dialog.indicator_text(), QStringLiteral("1 / %1").arg(pdf.pages));
 
   QStringList captions;
@@ -401,9 +401,9 @@ TEST_F(PrintTest, PreviewShowsThePrintedPagesWithItsButtonsInOrder) {
     }
   }
 
-  const int before_zoom = dialog.preview()->pageCount();
+  const int before_zoom = dialog.preview()->page_count();
   for (const char* b : {"放大", "缩小", "等宽", "等高"}) button_named(&dialog, b)->click();
-  EXPECT_EQ(dialog.preview()->pageCount(), before_zoom);
+  EXPECT_EQ(dialog.preview()->page_count(), before_zoom);
   button_named(&dialog, "退出")->click();
   EXPECT_FALSE(dialog.isVisible());
 }
@@ -431,19 +431,19 @@ TEST_F(PrintTest, MarginDialogChangesTheLayoutAndRestoresTheDefaults) {
   const double default_scale = scale_now();
   PrintPreviewDialog dialog(g, nullptr, sheet_page_rows);
   dialog.show();
-  ASSERT_EQ(dialog.preview()->pageCount(), 4);
+  ASSERT_EQ(dialog.preview()->page_count(), 4);
 
   // A tall top margin shrinks the table; every block still has its page.
   answer_margins({900, 60, 40, 40, 20, 20, 20}, "确定(&O)");
   button_named(&dialog, "页边距")->click();
   EXPECT_EQ(process_print_margins(), (print_margins{900, 60, 40, 40, 20, 20, 20}));
   EXPECT_LT(scale_now(), 0.8 * default_scale);
-  EXPECT_EQ(dialog.preview()->pageCount(), 4);
+  EXPECT_EQ(dialog.preview()->page_count(), 4);
 
   // Wide side margins narrow the table until two blocks fit a page, in the preview and in print.
   answer_margins({60, 60, 700, 700, 20, 20, 20}, "确定(&O)");
   button_named(&dialog, "页边距")->click();
-  EXPECT_EQ(dialog.preview()->pageCount(), 2);
+  EXPECT_EQ(dialog.preview()->page_count(), 2);
   EXPECT_EQ(dialog.indicator_text(), QStringLiteral("1 / 2"));
   EXPECT_EQ(print_to_pdf(g, pdf_path("wide.pdf")).pages, 2);
 
@@ -454,7 +454,7 @@ TEST_F(PrintTest, MarginDialogChangesTheLayoutAndRestoresTheDefaults) {
   answer_margins({1, 2, 3, 4, 5, 6, 7}, "默认值");
   button_named(&dialog, "页边距")->click();
   EXPECT_EQ(process_print_margins(), (print_margins{60, 60, 40, 40, 20, 20, 20}));
-  EXPECT_EQ(dialog.preview()->pageCount(), 4);
+  EXPECT_EQ(dialog.preview()->page_count(), 4);
   EXPECT_EQ(scale_now(), default_scale);
 }
 
@@ -541,7 +541,7 @@ TEST_F(PrintTest, TheWindowsButtonsPrintAndPreviewItsGrid) {
   when_modal_opens([&](QWidget* modal) {
     EXPECT_EQ(modal->windowTitle(), QStringLiteral("打印预览"));
     EXPECT_EQ(modal->parentWidget(), window.窗口.widget);
-    pages = static_cast<PrintPreviewDialog*>(modal)->preview()->pageCount();
+    pages = static_cast<PrintPreviewDialog*>(modal)->preview()->page_count();
     button_named(modal, "退出")->click();
   });
   print_preview_button_handler(*app);
