@@ -125,28 +125,32 @@ void GridPagePreview::update_scroll_bars() {
   horizontalScrollBar()->setSingleStep(std::max(1, static_cast<int>(page_width() / 20)));
 }
 
+QRectF GridPagePreview::page_area(int page) const {
+  const double left = page_width() + 2 * page_gap <= viewport()->width()
+                          ? (viewport()->width() - page_width()) / 2
+                          : page_gap - horizontalScrollBar()->value();
+  return {left, page_top(page - 1) - verticalScrollBar()->value(), page_width(), page_height()};
+}
+
 void GridPagePreview::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   painter.fillRect(event->rect(), palette().color(QPalette::Dark));
   if (page_count() == 0) return;
   painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-  const double top_of_view = verticalScrollBar()->value();
-  const double left = page_width() + 2 * page_gap <= viewport()->width()
-                          ? (viewport()->width() - page_width()) / 2
-                          : page_gap - horizontalScrollBar()->value();
+  const grid_page_plan on_screen = scaled_plan(plan_, zoom_);
   const QRectF area = event->rect();
-  const int first = std::max(
-      0, static_cast<int>(std::floor((top_of_view - page_gap) / (page_height() + page_gap))));
+  const int first =
+      std::max(0, static_cast<int>(std::floor((verticalScrollBar()->value() - page_gap) /
+                                              (page_height() + page_gap))));
   for (int index = first; index < page_count(); ++index) {
-    const QRectF page(left, page_top(index) - top_of_view, page_width(), page_height());
+    const QRectF page = page_area(index + 1);
     if (page.top() > area.bottom()) break;
     if (!page.intersects(area)) continue;
     painter.fillRect(page, Qt::white);
     painter.save();
     painter.setClipRect(page.intersected(area));
     painter.translate(page.topLeft());
-    painter.scale(zoom_, zoom_);
-    render_grid_page(painter, grid_, plan_, index);
+    render_grid_page(painter, grid_, on_screen, index);
     painter.restore();
     painter.setPen(Qt::black);
     painter.drawRect(page);

@@ -32,6 +32,8 @@ class GridPagePreview : public QAbstractScrollArea {
   void fit_in_view();
   // Screen pixels per device unit of the printer.
   double zoom() const { return zoom_; }
+  // Where a page (from 1) lies in the view, in its pixels.
+  QRectF page_area(int page) const;
 
   // Called whenever the view scrolls or the pages change.
   std::function<void()> on_view_changed;

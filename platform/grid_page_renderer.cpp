@@ -121,18 +121,25 @@ grid_page_plan plan_grid_pages(const grid& g, const QPrinter& printer, const pri
   return plan;
 }
 
-bool margins_leave_room(const grid& g, const QPrinter& printer, const print_margins& m,
-                        int32_t rows_kept_together) {
+bool margins_leave_room(const grid& g, const QPrinter& printer, const print_margins& m) {
   const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
   const double unit = printer.resolution() / tenths_of_mm_per_inch;
   if (paper.width() - (m.left + m.right) * unit <= 0) return false;
-  const grid_page_plan plan = plan_grid_pages(g, printer, m, rows_kept_together);
+  // At the scale of the table's width: rows kept together may shrink further to share a page.
+  const grid_page_plan plan = plan_grid_pages(g, printer, m);
   const double room = plan.footer_top - m.footer * unit - plan.table_top;
   if (room <= 0) return false;
   double tallest_row = 0;
   for (int32_t r = 0; r < plan.row_count; ++r)
     tallest_row = std::max(tallest_row, static_cast<double>(grid_row_height(g, r)));
   return tallest_row * plan.scale <= room + fit_slack;
+}
+
+grid_page_plan scaled_plan(grid_page_plan plan, double factor) {
+  for (double* length : {&plan.scale, &plan.left, &plan.table_top, &plan.footer_top,
+                         &plan.footer_height, &plan.paper_width})
+    *length *= factor;
+  return plan;
 }
 
 int64_t grid_pages_drawn() {

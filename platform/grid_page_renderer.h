@@ -43,17 +43,20 @@ struct grid_page_plan {
 grid_page_plan plan_grid_pages(const grid& g, const QPrinter& printer, const print_margins& m,
                                int32_t rows_kept_together = 0);
 
-// Draws one page (0-based) with its footer, in the device units of the plan's printer: a
-// painter on another device maps those units onto it.
+// The same pages measured in another unit: factor of them to a device unit of the printer. A
+// preview draws with it rather than by scaling its painter, under which Qt draws glyphs as
+// outlines and drops the bold that it makes up for fonts without a bold face.
+grid_page_plan scaled_plan(grid_page_plan plan, double factor);
+
+// Draws one page (0-based) with its footer, in the plan's units from the paper's corner.
 void render_grid_page(QPainter& painter, const grid& g, const grid_page_plan& plan, int32_t page);
 // How many pages render_grid_page has drawn in this process, to show that a preview draws only
 // the pages it shows.
 int64_t grid_pages_drawn();
 
-// Whether the margins leave room on the printer's paper for the table and its footer, with the
-// tallest row fitting a page at the plan's scale.
-bool margins_leave_room(const grid& g, const QPrinter& printer, const print_margins& m,
-                        int32_t rows_kept_together = 0);
+// Whether the margins leave room on the printer's paper for the table's width and, below the
+// table's top, for its footer and its tallest row at the scale that the width gives the table.
+bool margins_leave_room(const grid& g, const QPrinter& printer, const print_margins& m);
 
 enum class render_result { done, no_device, page_failed };
 // Every page in order on a printer that no painter is active on yet.

@@ -122,7 +122,7 @@ void PrintPreviewDialog::go_to_page() {
 
 void PrintPreviewDialog::edit_margins() {
   const auto fits = [this](const print_margins& m) {
-    return margins_leave_room(grid_, printer_, m, rows_kept_together_);
+    return margins_leave_room(grid_, printer_, m);
   };
   if (auto margins = ask_margins(this, process_print_margins(), fits)) {
     process_print_margins() = *margins;

@@ -3,18 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -62,6 +74,18 @@ struct printed_pdf {
   std::vector<std::string> page_texts;  // pdftotext -raw, one entry per page
 };
 
+printed_pdf read_pdf(const std::string& file) {
+  printed_pdf pdf;
+  const std::string info = run("pdfinfo '" + file + "'");
+  const size_t pages_at = info.find("Pages:");
+  if (pages_at != std::string::npos) pdf.pages = std::atoi(info.c_str() + pages_at + 6);
+  std::stringstream text(run("pdftotext -raw '" + file + "' - 2>/dev/null"));
+  std::string page;
+  while (std::getline(text, page, '\f'))
+    if (static_cast<int>(pdf.page_texts.size()) < pdf.pages) pdf.page_texts.push_back(page);
+  return pdf;
+}
+
 // Printed as the sheet's commands print it, a block to a page, unless told otherwise.
 printed_pdf print_to_pdf(const grid& g, const QString& path,
                          int32_t rows_kept_together = sheet_page_rows) {
@@ -69,17 +93,141 @@ printed_pdf print_to_pdf(const grid& g, const QString& path,
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(path);
   EXPECT_EQ(render_grid(printer, g, rows_kept_together), render_result::done);
-  printed_pdf pdf;
-  const std::string file = path.toStdString();
-  const std::string info = run("pdfinfo '" + file + "'");
-  const size_t pages_at = info.find("Pages:");
-  if (pages_at != std::string::npos) pdf.pages = std::atoi(info.c_str() + pages_at + 6);
-  std::stringstream text(run("pdftotext -raw '" + file + "' -"));
-  std::string page;
-  while (std::getline(text, page, '\f'))
-    if (static_cast<int>(pdf.page_texts.size()) < pdf.pages) pdf.page_texts.push_back(page);
-  return pdf;
+  return read_pdf(path.toStdString());
 }
+
+// A cups-pdf print queue of the tests' own, made on the running print scheduler or on one
+// started for the run; it is the default printer of this process and writes its PDFs into a
+// folder of the tests.
+class print_queue {
+ public:
+  static print_queue& instance() {
+    static print_queue queue;
+    return queue;
+  }
+  bool ready() const { return reason_.empty(); }
+  const std::string& reason() const { return reason_; }
+  QString name() const { return QString::fromStdString(name_); }
+
+  QStringList pdfs() const { return QDir(out_.path()).entryList({"*.pdf"}, QDir::Files); }
+  // The PDF that a job added once every job of the queue is over; empty after a minute.
+  std::string wait_for_new_pdf(const QStringList& before) const {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60000) {
+      if (run("lpstat -o " + name_ + " 2>/dev/null").empty())
+        for (const QString& file : pdfs())
+          if (!before.contains(file)) return QDir(out_.path()).filePath(file).toStdString();
+      QThread::msleep(100);
+    }
+    return {};
+  }
+  bool set_accepting(bool accepting) const {
+    return QProcess::execute(accepting ? "cupsaccept" : "cupsreject", {name()}) == 0;
+  }
+  bool add() const {
+    // Through Poppler's Cairo renderer the queue's PDF keeps its text readable to pdftotext.
+    return QProcess::execute("lpadmin", {"-p", name(), "-E", "-v", "cups-pdf:/" + name(), "-P",
+                                         QString::fromUtf8(ppd), "-o",
+                                         "pdftops-renderer-default=pdftocairo"}) == 0;
+  }
+  void remove() const { QProcess::execute("lpadmin", {"-x", name()}); }
+
+  // Puts the machine back as the tests found it.
+  void close() {
+    if (!name_.empty()) remove();
+    if (!config_.empty()) QFile::remove(QString::fromStdString(config_));
+    if (scheduler_ != nullptr) {
+      scheduler_->terminate();
+      if (!scheduler_->waitForFinished(10000)) scheduler_->kill();
+      scheduler_->waitForFinished(10000);
+      delete scheduler_;
+      scheduler_ = nullptr;
+    }
+    name_.clear();
+    config_.clear();
+  }
+
+ private:
+  static constexpr const char* ppd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+
+  static bool scheduler_running() {
+    return run("lpstat -r 2>&1").find("scheduler is running") != std::string::npos;
+  }
+
+  print_queue() {
+    for (const char* needed :
+         {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", ppd, "/usr/lib/cups/backend/cups-pdf"})
+      if (!QFile::exists(QString::fromUtf8(needed))) {
+        reason_ = std::string("no ") + needed + " (cups and printer-driver-cups-pdf)";
+        return;
+      }
+    if (!out_.isValid()) {
+      reason_ = "no folder for the queue's PDFs";
+      return;
+    }
+    QFile::setPermissions(out_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                           QFileDevice::WriteOther | QFileDevice::ExeOther);
+    if (!scheduler_running()) {
+      // No service manager on a bare machine: the scheduler runs in the foreground as our child.
+      scheduler_ = new QProcess;
+      scheduler_->start("/usr/sbin/cupsd", {"-f"});
+      QElapsedTimer clock;
+      clock.start();
+      while (!scheduler_running() && clock.elapsed() < 15000) QThread::msleep(100);
+      if (!scheduler_running()) {
+        reason_ = "cupsd could not be started";
+        close();
+        return;
+      }
+    }
+    name_ = "tabrino_test_" + std::to_string(QCoreApplication::applicationPid());
+    // cups-pdf reads a file of its own for each queue it serves.
+    config_ = "/etc/cups/cups-pdf-" + name_ + ".conf";
+    QFile config(QString::fromStdString(config_));
+    if (!config.open(QIODevice::WriteOnly) ||
+        config.write(("Out " + out_.path().toStdString() + "\n").c_str()) < 0) {
+      reason_ = "cannot write " + config_ + " (needs root)";
+      config_.clear();
+      close();
+      return;
+    }
+    config.close();
+    if (!add()) {
+      reason_ = "lpadmin could not make the queue " + name_;
+      close();
+      return;
+    }
+    qputenv("PRINTER", name_.c_str());
+  }
+
+  std::string reason_, name_, config_;
+  QTemporaryDir out_;
+  QProcess* scheduler_ = nullptr;  // the scheduler started by the tests, if any
+};
+
+class queue_environment : public ::testing::Environment {
+ public:
+  // Made before any test, so that every test sees the same printers from its start.
+  void SetUp() override { print_queue::instance(); }
+  void TearDown() override { print_queue::instance().close(); }
+};
+[[maybe_unused]] const auto* const queue_cleanup =
+    ::testing::AddGlobalTestEnvironment(new queue_environment);
+
+// No printer at all for as long as it lives: the tests' queue is taken away, and put back after.
+class no_printers {
+ public:
+  no_printers() {
+    if (print_queue::instance().ready()) print_queue::instance().remove();
+  }
+  ~no_printers() {
+    if (print_queue::instance().ready()) print_queue::instance().add();
+  }
+  no_printers(const no_printers&) = delete;
+  no_printers& operator=(const no_printers&) = delete;
+};
 
 bool digit_at(const std::string& text, size_t at) {
   return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
@@ -459,7 +607,9 @@ TEST_F(PrintTest, MarginDialogChangesTheLayoutAndRestoresTheDefaults) {
 }
 
 TEST_F(PrintTest, PrintDialogCancelledOrWithoutPrinterPrintsNothing) {
-  if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a printer is installed";
+  const no_printers none;
+  if (!QPrinterInfo::availablePrinterNames().isEmpty())
+    GTEST_SKIP() << "printers other than the tests' own are installed";
   grid g;
   lay_out(g, 90);
   struct dialog_case {
@@ -548,6 +698,424 @@ TEST_F(PrintTest, TheWindowsButtonsPrintAndPreviewItsGrid) {
   EXPECT_EQ(pages, 1);  // the start-up sheet is one sheet page
   EXPECT_EQ(pages, print_to_pdf(window.高级表格, pdf_path("window.pdf")).pages);
   EXPECT_EQ(snapshot(window.高级表格), before);
+}
+
+// Printing through the print system, read back from the PDF that its queue writes.
+class QueueTest : public PrintTest {
+ protected:
+  void SetUp() override {
+    PrintTest::SetUp();
+    if (!queue().ready()) GTEST_SKIP() << "no print queue: " << queue().reason();
+  }
+  static print_queue& queue() { return print_queue::instance(); }
+};
+
+// A page's text without its spaces and line ends, and each Chinese character drawn twice in a
+// row taken once: through the queue, a made-up bold face reads as its glyphs twice. The title's
+// "题题" reads as "题".
+std::string without_doubles(const std::string& text) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::string character = text.substr(at, length);
+    at += length;
+    if (character == " " || character == "\n") continue;
+    if (length > 1 && out.size() >= length &&
+        out.compare(out.size() - length, length, character) == 0)
+      continue;
+    out += character;
+  }
+  return out;
+}
+
+// The share of a region's pixels that are mostly red.
+double red_share(const QImage& image) {
+  int red = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++red;
+    }
+  return image.width() * image.height() > 0 ? double(red) / (image.width() * image.height()) : 0;
+}
+
+TEST_F(QueueTest, SheetsPrintThroughTheQueueWithFootersTitlesAndColours) {
+  struct queue_case {
+    const char* name;
+    bool through_window;  // the start-up sheet by the window's button
+    int pages;
+    bool red_cell;
+  };
+  const std::array<queue_case, 2> cases{{
+      {"start-up sheet", true, 1, false},
+      {"300 questions with answers and a wrong one", false, 4, true},
+  }};
+  for (const queue_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const QStringList before = queue().pdfs();
+    bool accepted = false;
+    when_modal_opens([&](QWidget* modal) {
+      accepted = qobject_cast<QPrintDialog*>(modal) != nullptr;
+      static_cast<QDialog*>(modal)->accept();
+    });
+    grid g;
+    if (row.through_window) {
+      start_application();
+      print_button_handler();
+    } else {
+      lay_out(g, 300, true);
+      grid_set_range_back_colour(g, 2, 2, 2, 2, 0x000000FF);
+      grid_print(g, nullptr, sheet_page_rows);
+    }
+    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(boxes.empty());
+    const std::string file = queue().wait_for_new_pdf(before);
+    ASSERT_FALSE(file.empty()) << "the queue wrote no PDF";
+    // cups-pdf names the file after the job.
+    if (row.through_window) {
+      EXPECT_NE(file.find("Tabrino2"), std::string::npos) << file;
+    }
+    EXPECT_NE(run("pdfinfo '" + file + "'").find("595 x 842 pts (A4)"), std::string::npos);
+    const printed_pdf pdf = read_pdf(file);
+    ASSERT_EQ(pdf.pages, row.pages);
+    ASSERT_EQ(static_cast<int>(pdf.page_texts.size()), pdf.pages);
+    for (int i = 0; i < pdf.pages; ++i) {
+      SCOPED_TRACE("page " + std::to_string(i + 1));
+      const std::string text = without_doubles(pdf.page_texts[i]);
+      EXPECT_EQ(
+          count_of(text, "第" + std::to_string(i + 1) + "页/共" + std::to_string(pdf.pages) + "页"),
+          1)
+          << text;
+      // The title leads the page (twice where its bold is made up), then the one heading row.
+      EXPECT_EQ(text.rfind("小学数学题库", 0), 0u) << text;
+      EXPECT_EQ(count_of(text, "序号题目答案"), 3) << text;
+      EXPECT_FALSE(shows_date_or_time(pdf.page_texts[i]));
+    }
+    // The wrong answer's red on the first page only.
+    const QString png = dir.filePath(QStringLiteral("page"));
+    for (int page = 1; page <= pdf.pages; ++page) {
+      run("pdftoppm -r 40 -png -singlefile -f " + std::to_string(page) + " -l " +
+          std::to_string(page) + " '" + file + "' '" + png.toStdString() + "'");
+      const QImage image(png + ".png");
+      ASSERT_FALSE(image.isNull());
+      EXPECT_EQ(red_share(image) > 0.0005, row.red_cell && page == 1) << "page " << page;
+    }
+  }
+}
+
+TEST_F(QueueTest, AQueueThatRefusesJobsGivesThePrintError) {
+  grid g;
+  lay_out(g, 90);
+  ASSERT_TRUE(queue().set_accepting(false));
+  const QStringList before = queue().pdfs();
+  when_modal_opens([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+  QPrinter printer(QPrinter::HighResolution);
+  const print_outcome outcome = grid_print_on(g, printer, nullptr);
+  queue().set_accepting(true);
+  EXPECT_EQ(outcome, print_outcome::page_failed);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "错误");
+  EXPECT_EQ(boxes[0].text, "打印表格出错,请检查打印设置或稍候重试!");
+  EXPECT_TRUE(boxes[0].error_icon);
+  EXPECT_TRUE(run("lpstat -o " + queue().name().toStdString()).empty());
+  EXPECT_EQ(queue().pdfs(), before);
+}
+
+// The widgets of a print dialog that the user can see, its options shown.
+std::vector<QWidget*> visible_choices(QWidget* dialog) {
+  for (QPushButton* b : dialog->findChildren<QPushButton*>())
+    if (b->text().contains(QStringLiteral("Options")) && b->text().contains('>')) b->click();
+  std::vector<QWidget*> shown;
+  for (QWidget* w : dialog->findChildren<QWidget*>())
+    if (w->isVisible()) shown.push_back(w);
+  return shown;
+}
+
+TEST_F(QueueTest, PrintDialogsOfferNoPageRangeNorSelection) {
+  grid g;
+  lay_out(g, 300);
+  PrintPreviewDialog preview(g, nullptr, sheet_page_rows);
+  preview.show();
+  struct dialog_case {
+    const char* name;
+    std::function<void()> open;
+  };
+  const std::array<dialog_case, 2> cases{{
+      {"print button",
+       [&] {
+         QPrinter printer(QPrinter::HighResolution);
+         EXPECT_EQ(grid_print_on(g, printer, nullptr), print_outcome::cancelled);
+       }},
+      {"the preview's print button", [&] { button_named(&preview, "打印")->click(); }},
+  }};
+  for (const dialog_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    bool checked = false;
+    when_modal_opens([&](QWidget* modal) {
+      ASSERT_NE(qobject_cast<QPrintDialog*>(modal), nullptr);
+      QStringList spin_boxes, radios;
+      bool copies_shown = false;
+      for (QWidget* w : visible_choices(modal)) {
+        if (qobject_cast<QSpinBox*>(w) != nullptr) {
+          copies_shown = copies_shown || w->objectName() == QStringLiteral("copies");
+          if (w->objectName() != QStringLiteral("copies")) spin_boxes << w->objectName();
+        }
+        if (auto* radio = qobject_cast<QRadioButton*>(w)) radios << radio->text();
+        if (qobject_cast<QLineEdit*>(w) != nullptr &&
+            w->objectName() == QStringLiteral("pagesLineEdit"))
+          spin_boxes << w->objectName();
+      }
+      EXPECT_TRUE(copies_shown) << "the options did not open";
+      EXPECT_TRUE(spin_boxes.isEmpty()) << spin_boxes.join(' ').toStdString();
+      EXPECT_TRUE(radios.isEmpty()) << radios.join(' ').toStdString();
+      checked = true;
+      static_cast<QDialog*>(modal)->reject();
+    });
+    row.open();
+    EXPECT_TRUE(checked);
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(QueueTest, PageSetupOffersNoMarginsAndItsPaperTakesEffect) {
+  grid g;
+  lay_out(g, 90);
+  PrintPreviewDialog preview(g, nullptr, sheet_page_rows);
+  preview.show();
+  when_modal_opens([&](QWidget* modal) {
+    ASSERT_NE(qobject_cast<QPageSetupDialog*>(modal), nullptr);
+    QStringList margins;
+    for (QWidget* w : modal->findChildren<QWidget*>())
+      if (w->isVisible() && w->objectName().endsWith(QStringLiteral("Margin")))
+        margins << w->objectName();
+    EXPECT_TRUE(margins.isEmpty()) << margins.join(' ').toStdString();
+    auto* landscape = modal->findChild<QRadioButton*>(QStringLiteral("landscape"));
+    ASSERT_NE(landscape, nullptr);
+    EXPECT_TRUE(landscape->isVisible());
+    landscape->click();
+    static_cast<QDialog*>(modal)->accept();
+  });
+  button_named(&preview, "打印设置")->click();
+  EXPECT_TRUE(boxes.empty());
+  // The preview lays the pages out on the paper chosen, with the margin dialog's margins.
+  const QRectF page = preview.preview()->page_area(1);
+  EXPECT_GT(page.width(), page.height());
+  EXPECT_EQ(preview.preview()->page_count(), 1);
+
+  const QStringList before = queue().pdfs();
+  when_modal_opens([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+  button_named(&preview, "打印")->click();
+  const std::string file = queue().wait_for_new_pdf(before);
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(read_pdf(file).pages, 1);
+}
+
+// The ink of a band of an image: the share of its dark pixels.
+double dark_share(const QImage& image, const QRect& band) {
+  int dark = 0, all = 0;
+  for (int y = band.top(); y <= band.bottom(); ++y)
+    for (int x = band.left(); x <= band.right(); ++x, ++all)
+      if (qGray(image.pixel(x, y)) < 128) ++dark;
+  return all > 0 ? double(dark) / all : 0;
+}
+
+// What the preview shows of its first page, at the pixel size of the page on screen.
+QImage preview_page_image(PrintPreviewDialog& dialog) {
+  GridPagePreview* preview = dialog.preview();
+  preview->set_current_page(1);
+  const QImage view = preview->viewport()->grab().toImage();
+  return view.copy(preview->page_area(1).toAlignedRect());
+}
+
+// The preview draws the fonts that print, bold included. Qt makes up the bold of a face without
+// one differently on paper (the glyphs twice, a little apart) and on screen (thickened), so the
+// preview is held to be no lighter than the printed page and clearly heavier than its own
+// rendering of the same page in regular weight.
+TEST_F(PrintTest, PreviewDrawsTheTitleAndFooterInThePrintedWeightAtAnyZoom) {
+  grid g;
+  lay_out(g, 90, true);
+  grid regular = g;
+  grid_set_range_font_style(regular, 0, 0, 0, grid_prop_column_count(g) - 1, 0);
+  const QString pdf = pdf_path("weight.pdf");
+  print_to_pdf(g, pdf);
+  const pdf_printer paper(pdf_path("unused.pdf"));
+  const grid_page_plan plan =
+      plan_grid_pages(g, paper.printer, default_print_margins, sheet_page_rows);
+
+  // Qt warns of a font of size <= 0; nothing else of Qt's counts here.
+  static std::vector<std::string> font_warnings;
+  font_warnings.clear();
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (text.contains(QStringLiteral("Point size")))
+          font_warnings.push_back(text.toStdString());
+      });
+
+  const auto shown_page = [](const grid& sheet) {
+    PrintPreviewDialog dialog(sheet, nullptr, sheet_page_rows);
+    dialog.resize(900, 1300);
+    dialog.show();
+    button_named(&dialog, "等高")->click();
+    return preview_page_image(dialog);
+  };
+  const QImage shown = shown_page(g), shown_regular = shown_page(regular);
+  ASSERT_GT(shown.width(), 300);
+  const QString png = dir.filePath(QStringLiteral("printed"));
+  run("pdftoppm -png -singlefile -scale-to-x " + std::to_string(shown.width()) + " -scale-to-y " +
+      std::to_string(shown.height()) + " '" + pdf.toStdString() + "' '" + png.toStdString() + "'");
+  const QImage printed(png + ".png");
+  ASSERT_EQ(printed.size(), shown.size());
+
+  // The bands of the title row and of the footer, in the image's pixels.
+  const double per_unit = shown.width() / plan.paper_width;
+  const auto band = [&](double top, double height) {
+    return QRect(0, static_cast<int>(top * per_unit), shown.width(),
+                 std::max(1, static_cast<int>(height * per_unit)));
+  };
+  const QRect title = band(plan.table_top, grid_row_height(g, 0) * plan.scale);
+  const QRect footer = band(plan.footer_top, plan.footer_height);
+  for (const auto& [name, rect] : {std::pair{"title", title}, std::pair{"footer", footer}}) {
+    SCOPED_TRACE(name);
+    ASSERT_GT(dark_share(printed, rect), 0.005);
+    EXPECT_GE(dark_share(shown, rect), 0.95 * dark_share(printed, rect));
+  }
+  EXPECT_GT(dark_share(shown, title), 1.15 * dark_share(shown_regular, title));
+
+  // Far out and far in, the pages still draw without a font of no size.
+  PrintPreviewDialog dialog(g, nullptr, sheet_page_rows);
+  dialog.show();
+  for (const char* zoom : {"缩小", "放大"})
+    for (int i = 0; i < 40; ++i) {
+      button_named(&dialog, zoom)->click();
+      dialog.preview()->viewport()->grab();
+    }
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(font_warnings.empty()) << font_warnings.front();
+}
+
+TEST_F(PrintTest, PreviewOfABigSheetDrawsOnlyThePagesInView) {
+  grid g;
+  lay_out(g, 100000);
+  const pdf_printer paper(pdf_path("unused.pdf"));
+  const int pages =
+      plan_grid_pages(g, paper.printer, default_print_margins, sheet_page_rows).page_count();
+  ASSERT_EQ(pages, 1112);
+
+  const int64_t before = grid_pages_drawn();
+  PrintPreviewDialog dialog(g, nullptr, sheet_page_rows);
+  EXPECT_EQ(grid_pages_drawn(), before) << "pages drawn before the preview shows";
+  dialog.show();
+  dialog.preview()->viewport()->grab();
+  const int64_t first_paint = grid_pages_drawn() - before;
+  EXPECT_GE(first_paint, 1);
+  EXPECT_LE(first_paint, 3);
+  EXPECT_EQ(dialog.indicator_text(), QStringLiteral("1 / 1112"));
+
+  // Turning to a far page draws it and its neighbours only.
+  when_modal_opens([](QWidget* modal) {
+    modal->findChild<QSpinBox*>()->setValue(1000);
+    button_named(modal, "确定(&O)")->click();
+  });
+  button_named(&dialog, "到指定页")->click();
+  const int64_t at_jump = grid_pages_drawn();
+  dialog.preview()->viewport()->grab();
+  EXPECT_GE(grid_pages_drawn() - at_jump, 1);
+  EXPECT_LE(grid_pages_drawn() - at_jump, 3);
+  EXPECT_EQ(dialog.indicator_text(), QStringLiteral("1000 / 1112"));
+  EXPECT_EQ(dialog.preview()->current_page(), 1000);
+}
+
+TEST_F(PrintTest, ZoomButtonsScaleThePagesAndFitThem) {
+  grid g;
+  lay_out(g, 181);
+  PrintPreviewDialog dialog(g, nullptr, sheet_page_rows);
+  dialog.show();
+  GridPagePreview* preview = dialog.preview();
+  const pdf_printer paper(pdf_path("unused.pdf"));
+  const QRectF sheet = paper.printer.paperRect(QPrinter::DevicePixel);
+  const double start = preview->zoom();
+  button_named(&dialog, "放大")->click();
+  EXPECT_GT(preview->zoom(), start);
+  button_named(&dialog, "缩小")->click();
+  button_named(&dialog, "缩小")->click();
+  EXPECT_LT(preview->zoom(), start);
+  button_named(&dialog, "等宽")->click();
+  const double width = preview->viewport()->width();
+  EXPECT_NEAR(sheet.width() * preview->zoom(), width - 20, 2);
+  button_named(&dialog, "等高")->click();
+  EXPECT_LE(sheet.height() * preview->zoom(), preview->viewport()->height() - 20 + 1);
+  EXPECT_LE(sheet.width() * preview->zoom(), preview->viewport()->width() - 20 + 1);
+  EXPECT_EQ(preview->page_count(), 3);
+}
+
+TEST_F(PrintTest, EnterConfirmsThePageJumpAndTheMargins) {
+  grid g;
+  lay_out(g, 300);
+  PrintPreviewDialog dialog(g, nullptr, sheet_page_rows);
+  dialog.show();
+  when_modal_opens([](QWidget* modal) {
+    auto* number = modal->findChild<QSpinBox*>();
+    number->setFocus();
+    number->setValue(3);
+    QTest::keyClick(number, Qt::Key_Return);
+  });
+  button_named(&dialog, "到指定页")->click();
+  EXPECT_EQ(dialog.indicator_text(), QStringLiteral("3 / 4"));
+
+  when_modal_opens([](QWidget* modal) {
+    auto* top = modal->findChild<QSpinBox*>();
+    top->setFocus();
+    top->setValue(100);
+    QTest::keyClick(top, Qt::Key_Enter);
+  });
+  button_named(&dialog, "页边距")->click();
+  EXPECT_EQ(process_print_margins().top, 100);
+}
+
+TEST_F(PrintTest, MarginsThatLeaveNoRoomAreRefusedAndThePreviousOnesKept) {
+  struct margins_case {
+    const char* name;
+    std::array<int, 7> values;
+    bool refused;
+  };
+  // A4 is 2100 by 2970 tenths of a millimetre.
+  const std::array<margins_case, 5> cases{{
+      {"2000 on every side", {2000, 2000, 2000, 2000, 2000, 2000, 2000}, true},
+      {"no width left", {60, 60, 1100, 1000, 20, 20, 20}, true},
+      {"no height left", {1500, 1400, 40, 40, 20, 20, 20}, true},
+      {"less than a row", {1400, 1400, 40, 40, 20, 20, 20}, true},
+      {"tall but enough", {1000, 1000, 40, 40, 20, 20, 20}, false},
+  }};
+  grid g;
+  lay_out(g, 300);
+  for (const margins_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    process_print_margins() = default_print_margins;
+    boxes.clear();
+    PrintPreviewDialog dialog(g, nullptr, sheet_page_rows);
+    dialog.show();
+    bool still_open = false;
+    when_modal_opens([&](QWidget* modal) {
+      const auto fields = modal->findChildren<QSpinBox*>();
+      for (int i = 0; i < 7; ++i) fields[i]->setValue(row.values[i]);
+      button_named(modal, "确定(&O)")->click();
+      still_open = modal->isVisible();
+      if (still_open) button_named(modal, "取消(&C)")->click();
+    });
+    button_named(&dialog, "页边距")->click();
+    EXPECT_EQ(still_open, row.refused);
+    if (row.refused) {
+      EXPECT_EQ(process_print_margins(), default_print_margins);
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].caption, "错误");
+      EXPECT_TRUE(boxes[0].error_icon);
+      EXPECT_EQ(dialog.indicator_text(), QStringLiteral("1 / 4"));
+    } else {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(process_print_margins().top, row.values[0]);
+    }
+  }
 }
 
 }  // namespace
