@@ -1,14 +1,20 @@
-// Rendering a whole sheet to PDF through the printing's page renderer, a block to a page.
+// Rendering a whole sheet to PDF through the printing's page renderer, a block to a page, and
+// the preview of a big sheet: the time to its first painted page and the memory it adds.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "platform/grid.h"
+#include "platform/grid_page_preview.h"
 #include "platform/grid_page_renderer.h"
+#include "platform/print_preview_dialog.h"
 #include "sheet_window/sheet_layout.h"
 
 namespace {
@@ -44,6 +50,38 @@ void BM_render_sheet_to_pdf(benchmark::State& state) {
   state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(path).size());
 }
 BENCHMARK(BM_render_sheet_to_pdf)->Arg(90)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The process's resident memory in bytes.
+double resident_bytes() {
+  long pages = 0, resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return static_cast<double>(resident) * 4096;
+}
+
+// From opening the preview to its first page painted; the memory is what the open preview adds
+// to the sheet's.
+void BM_preview_first_page(benchmark::State& state) {
+  grid g;
+  filled_sheet(g, static_cast<int32_t>(state.range(0)));
+  double added = 0;
+  int pages = 0;
+  for (auto _ : state) {
+    const double before = resident_bytes();
+    PrintPreviewDialog dialog(g, nullptr, sheet_page_rows);
+    dialog.show();
+    dialog.preview()->viewport()->grab();
+    state.PauseTiming();
+    added = std::max(added, resident_bytes() - before);
+    pages = dialog.preview()->page_count();
+    state.ResumeTiming();
+  }
+  state.counters["pages"] = pages;
+  state.counters["added_MB"] = added / (1024 * 1024);
+}
+BENCHMARK(BM_preview_first_page)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
