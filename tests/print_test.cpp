@@ -761,8 +761,8 @@ TEST_F(QueueTest, SheetsPrintThroughTheQueueWithFootersTitlesAndColours) {
     });
     grid g;
     if (row.through_window) {
-      start_application();
-      print_button_handler();
+      const std::unique_ptr<application_window> app = start_application();
+      print_button_handler(*app);
     } else {
       lay_out(g, 300, true);
       grid_set_range_back_colour(g, 2, 2, 2, 2, 0x000000FF);
