@@ -194,15 +194,18 @@ void render_grid_page(QPainter& painter, const grid& g, const grid_page_plan& pl
       if (cell.back_colour != grid_default_back_colour)
         painter.fillRect(box, grid_colour(cell.back_colour));
       if (!cell.text.empty()) {
-        painter.setFont(font_for(cell.font_height, cell.font_style));
-        painter.setPen(grid_colour(cell.text_colour));
+        const QString text =
+            QString::fromUtf8(cell.text.data(), static_cast<qsizetype>(cell.text.size()));
         // A little room at the side a text leans on; a centred text may use the whole width.
         const QRectF text_box =
             cell.alignment == 2 ? box : box.adjusted(text_padding * s, 0, -text_padding * s, 0);
+        painter.setFont(grid_fitting_font(font_for(cell.font_height, cell.font_style), text,
+                                          text_box.width(), painter.device()));
+        painter.setPen(grid_colour(cell.text_colour));
         painter.drawText(
             text_box,
             Qt::TextSingleLine | Qt::AlignVCenter | grid_horizontal_alignment(cell.alignment),
-            QString::fromUtf8(cell.text.data(), static_cast<qsizetype>(cell.text.size())));
+            text);
       }
       lines.emplace_back(box.topRight(), box.bottomRight());
       lines.emplace_back(box.bottomLeft(), box.bottomRight());

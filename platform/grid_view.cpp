@@ -6,31 +6,101 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHashFunctions>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QPalette>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/grid.h"
 
 namespace {
 
-// The current cell is shown by its selection; the style's own focus shading would cover
-// the cell's background colour.
+// A cell keeps its own background and text colours when it is current or selected, since
+// they carry the grading: the current cell gets a frame, the rest of a selection a tint.
+// Texts too wide for their cells are drawn at the size that fits.
 class cell_delegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  explicit cell_delegate(QTableView* view) : QStyledItemDelegate(view), view_(view) {}
 
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
-    option->state &= ~QStyle::State_HasFocus;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const bool current = index == view_->currentIndex();
+    if ((cell.state & QStyle::State_Selected) != 0 && !current)
+      cell.backgroundBrush = selection_tint(cell.backgroundBrush.color());
+    cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    QStyle* style = view_->style();
+    fit(cell, style);
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, view_);
+    if (current) draw_frame(*painter, cell.rect);
   }
+
+ private:
+  struct fit_key {
+    QString text;
+    int pixel_size, room;
+    bool bold, italic;
+    bool operator==(const fit_key&) const = default;
+  };
+  struct fit_key_hash {
+    size_t operator()(const fit_key& k) const {
+      return qHashMulti(0, k.text, k.pixel_size, k.room, k.bold, k.italic);
+    }
+  };
+
+  // Scrolling draws the same texts over and over, and measuring one lays it out: the sizes
+  // found are kept for the texts on screen.
+  void fit(QStyleOptionViewItem& cell, const QStyle* style) const {
+    if (style != margin_style_) {
+      // The style lays a cell's text out this far inside the cell on either side.
+      margin_ = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1;
+      margin_style_ = style;
+      fitted_sizes_.clear();
+    }
+    const int room = cell.rect.width() - 2 * margin_;
+    fit_key key{cell.text, cell.font.pixelSize(), room, cell.font.bold(), cell.font.italic()};
+    auto found = fitted_sizes_.find(key);
+    if (found == fitted_sizes_.end()) {
+      constexpr size_t kept = 4096;  // many screens' worth
+      if (fitted_sizes_.size() >= kept) fitted_sizes_.clear();
+      const int size = grid_fitting_font(cell.font, cell.text, room).pixelSize();
+      found = fitted_sizes_.emplace(std::move(key), size).first;
+    }
+    if (found->second != cell.font.pixelSize()) cell.font.setPixelSize(found->second);
+  }
+
+  static QColor selection_tint(const QColor& own) {
+    // A quarter of the selection blue: white turns the usual light blue, red stays red.
+    constexpr double share = 0.25;
+    const QColor blue(0x3C, 0x7F, 0xC4);
+    const auto mix = [](int a, int b) { return static_cast<int>(a * (1 - share) + b * share); };
+    return QColor(mix(own.red(), blue.red()), mix(own.green(), blue.green()),
+                  mix(own.blue(), blue.blue()));
+  }
+
+  static void draw_frame(QPainter& painter, const QRect& r) {
+    constexpr int width = 2;
+    const QColor frame(0x1F, 0x4E, 0x9A);
+    painter.fillRect(r.x(), r.y(), r.width(), width, frame);
+    painter.fillRect(r.x(), r.bottom() - width + 1, r.width(), width, frame);
+    painter.fillRect(r.x(), r.y(), width, r.height(), frame);
+    painter.fillRect(r.right() - width + 1, r.y(), width, r.height(), frame);
+  }
+
+  QTableView* view_;
+  mutable const QStyle* margin_style_ = nullptr;
+  mutable int margin_ = 0;
+  mutable std::unordered_map<fit_key, int, fit_key_hash> fitted_sizes_;
 };
 
 class grid_table_model;
@@ -180,6 +250,43 @@ int grid_font_pixel_size(int32_t font_height) {
   }
   sizes.emplace(font_height, size);
   return size;
+}
+
+QFont grid_fitting_font(const QFont& font, const QString& text, double room, QPaintDevice* device) {
+  const auto width = [&](const QFont& f) {
+    return device != nullptr ? QFontMetricsF(f, device).horizontalAdvance(text)
+                             : QFontMetricsF(f).horizontalAdvance(text);
+  };
+  double wide = width(font);
+  if (wide <= room) return font;
+  // A text's width grows about in proportion to its size, so the first guess mostly fits.
+  QFont fitted = font;
+  if (font.pixelSize() > 0) {
+    const int given = font.pixelSize();
+    int size = given;
+    while (wide > room && size > 1) {
+      size = std::clamp(static_cast<int>(size * room / wide), 1, size - 1);
+      fitted.setPixelSize(size);
+      wide = width(fitted);
+    }
+    // Hinting makes widths step unevenly: a size above the guess may fit as well.
+    QFont larger = fitted;
+    while (size + 1 < given) {
+      larger.setPixelSize(size + 1);
+      if (width(larger) > room) break;
+      fitted = larger;
+      ++size;
+    }
+    return fitted;
+  }
+  constexpr double smallest_points = 0.5;
+  double size = font.pointSizeF();
+  for (int step = 0; step < 8 && wide > room && size > smallest_points; ++step) {
+    size = std::max(smallest_points, size * room / wide * 0.999);
+    fitted.setPointSizeF(size);
+    wide = width(fitted);
+  }
+  return fitted;
 }
 
 QWidget* create_grid_view(grid& g, QWidget* parent) {

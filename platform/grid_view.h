@@ -3,9 +3,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
 #include <Qt>
 #include <cstdint>
 
+class QPaintDevice;
 class QWidget;
 struct grid;
 
@@ -23,3 +25,9 @@ QColor grid_colour(uint32_t bgr);
 Qt::Alignment grid_horizontal_alignment(int32_t alignment);
 // A cell font style, bits: 1 bold, 2 italic, 4 underlined, 8 struck out.
 void apply_grid_font_style(QFont& font, int32_t style);
+
+// The font at which a cell's text fits room, in the units of device (the screen when null):
+// the font itself when the text fits, else the same face at the largest smaller size that
+// fits. Screen and paper both draw a cell's text through this, and the cell keeps its height.
+QFont grid_fitting_font(const QFont& font, const QString& text, double room,
+                        QPaintDevice* device = nullptr);

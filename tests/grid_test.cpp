@@ -1,11 +1,26 @@
 // The grid model: range clamping, no-ops, reads outside the grid, row count, clearing,
-// number formatting and merged cells.
+// number formatting and merged cells. The view and the page, read back as pixels and as PDF
+// text: grading colours on the current cell, and texts drawn small enough to fit their cells.
 #include "platform/grid.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
+
+#include "platform/application.h"
+#include "platform/grid_page_renderer.h"
+#include "platform/grid_view.h"
+#include "platform/visual_style.h"
 
 namespace {
 
@@ -232,6 +247,245 @@ TEST(GridRevision, ChangesAreCountedAndTheFirstOneIsAnnounced) {
   g.change_pending = false;  // what a view does when it has refreshed
   grid_prop_row_count(g, 40);
   EXPECT_EQ(announced, 2);
+}
+
+// The window's font and look, as the application starts them.
+class OnScreen : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    init_runtime();
+    apply_visual_style(3);
+  }
+};
+
+// The columns of the sheet's first question group and a row of its height.
+void sheet_columns(grid& g) {
+  const int32_t widths[] = {40, 150, 50, 40, 150, 50, 40, 150, 50};
+  for (int32_t c = 0; c < 9; ++c) grid_set_column_width(g, c, widths[c]);
+}
+
+struct shown_grid {
+  QWidget top;
+  QTableView* view = nullptr;
+  explicit shown_grid(grid& g) {
+    top.resize(744, 528);
+    view = qobject_cast<QTableView*>(create_grid_view(g, &top));
+    view->resize(744, 528);
+    top.show();
+    refresh_grid_views();
+  }
+  QModelIndex at(int32_t row, int32_t column) const { return view->model()->index(row, column); }
+  // The cell as drawn, its grid lines left out.
+  QImage cell_image(int32_t row, int32_t column) const {
+    const QImage whole = view->viewport()->grab().toImage();
+    return whole.copy(view->visualRect(at(row, column)).adjusted(0, 0, -1, -1));
+  }
+};
+
+int32_t count_pixels(const QImage& image, bool (*wanted)(QColor)) {
+  int32_t n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += wanted(image.pixelColor(x, y)) ? 1 : 0;
+  return n;
+}
+
+bool pure_red(QColor c) {
+  return c.red() == 255 && c.green() == 0 && c.blue() == 0;
+}
+bool reddish(QColor c) {
+  return c.red() > 180 && c.green() < 130 && c.blue() < 130;
+}
+bool bluish(QColor c) {
+  return c.blue() > 150 && c.red() < 110 && c.green() < 110;
+}
+bool dark(QColor c) {
+  return qGray(c.rgb()) < 128;
+}
+
+TEST_F(OnScreen, GradingColoursShowOnTheCurrentAndSelectedCells) {
+  // A wrong answer graded red, and a shown answer in blue on white, each current or only
+  // selected.
+  const struct {
+    const char* name;
+    uint32_t back, text_colour;
+    bool current;
+    bool (*wanted)(QColor);
+    int32_t at_least;  // of the cell's pixels
+  } cases[] = {
+      {"graded wrong, current and selected", 0x000000FF, 0x00000000, true, pure_red, 600},
+      {"graded wrong, selected", 0x000000FF, 0x00000000, false, reddish, 600},
+      {"shown answer, current and selected", 0x00FFFFFF, 0x00FF0000, true, bluish, 8},
+      {"shown answer, selected", 0x00FFFFFF, 0x00FF0000, false, bluish, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid g;
+    sheet_columns(g);
+    grid_set_cell_content(g, 2, 2, 1, "8");
+    grid_set_range_back_colour(g, 2, 2, 2, 2, c.back);
+    grid_set_range_text_colour(g, 2, 2, 2, 2, c.text_colour);
+    shown_grid shown(g);
+    QItemSelectionModel* selection = shown.view->selectionModel();
+    if (c.current) {
+      shown.view->setCurrentIndex(shown.at(2, 2));
+    } else {
+      selection->setCurrentIndex(shown.at(5, 5), QItemSelectionModel::NoUpdate);
+      selection->select(QItemSelection(shown.at(1, 1), shown.at(3, 3)),
+                        QItemSelectionModel::ClearAndSelect);
+    }
+    ASSERT_TRUE(selection->isSelected(shown.at(2, 2)));
+    EXPECT_GE(count_pixels(shown.cell_image(2, 2), c.wanted), c.at_least);
+  }
+}
+
+TEST_F(OnScreen, TheCurrentCellAndTheSelectionStayVisible) {
+  grid g;
+  sheet_columns(g);
+  shown_grid shown(g);
+  const QImage plain = shown.cell_image(4, 4);
+  shown.view->setCurrentIndex(shown.at(2, 2));
+  shown.view->selectionModel()->select(QItemSelection(shown.at(2, 2), shown.at(3, 4)),
+                                       QItemSelectionModel::Select);
+  // The current cell is framed; the rest of a selection differs from an unselected cell.
+  const QImage current = shown.cell_image(2, 2);
+  EXPECT_TRUE(dark(current.pixelColor(0, current.height() / 2)));
+  EXPECT_TRUE(dark(current.pixelColor(current.width() / 2, 0)));
+  EXPECT_NE(shown.cell_image(3, 4), plain);
+  EXPECT_EQ(shown.cell_image(5, 4), plain);
+}
+
+// The first and last column of a cell's image that hold dark ink; nullopt for none.
+std::optional<std::pair<int, int>> ink_columns(const QImage& image) {
+  std::optional<std::pair<int, int>> span;
+  for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < image.height(); ++y) {
+      if (qGray(image.pixel(x, y)) >= 128) continue;
+      span = span ? std::pair{span->first, x} : std::pair{x, x};
+      break;
+    }
+  }
+  return span;
+}
+
+// Texts of a large sheet: six-digit serial numbers, long three-operand questions and a long
+// answer.
+struct wide_text {
+  const char* text;
+  int32_t column, font_height, alignment;
+};
+constexpr wide_text wide_texts[] = {
+    {"100000", 0, 18, 2},
+    {"99999", 3, 18, 2},
+    {"32767×32767+32767=", 1, 0, 0},
+    {"32767÷32767-32767=", 4, 0, 2},
+    {"-1.07374e+09", 5, 0, 0},
+};
+
+void put_wide_texts(grid& g, int32_t row) {
+  for (const wide_text& t : wide_texts) {
+    grid_set_cell_content(g, row, t.column, 1, t.text);
+    if (t.font_height > 0) grid_set_range_font_size(g, row, t.column, row, t.column, t.font_height);
+    grid_set_range_alignment(g, row, t.column, row, t.column, t.alignment);
+  }
+}
+
+TEST_F(OnScreen, TextsWiderThanTheirCellsAreDrawnSmallerToFit) {
+  grid g;
+  sheet_columns(g);
+  put_wide_texts(g, 3);
+  grid_set_cell_content(g, 4, 0, 1, "7");
+  grid_set_range_font_size(g, 4, 0, 4, 0, 18);
+  shown_grid shown(g);
+  for (const wide_text& t : wide_texts) {
+    SCOPED_TRACE(t.text);
+    const QImage cell = shown.cell_image(3, t.column);
+    const auto ink = ink_columns(cell);
+    ASSERT_TRUE(ink.has_value());
+    // Cut by the cell, the ink would reach its edges.
+    EXPECT_GT(ink->first, 0);
+    EXPECT_LT(ink->second, cell.width() - 1);
+    EXPECT_EQ(grid_cell_at(g, 3, t.column).font_height, t.font_height);
+  }
+  // A text that fits keeps its size: "7" at height 18 is as wide as it is unfitted.
+  QFont font = QApplication::font();
+  font.setPixelSize(grid_font_pixel_size(18));
+  const auto seven = ink_columns(shown.cell_image(4, 0));
+  ASSERT_TRUE(seven.has_value());
+  EXPECT_GE(seven->second - seven->first + 2, QFontMetricsF(font).boundingRect("7").width());
+}
+
+TEST_F(OnScreen, TheFittingSizeIsTheLargestThatFits) {
+  const struct {
+    const char* text;
+    int pixel_size;
+    double room;
+  } cases[] = {
+      {"7", 15, 33},       // fits: unchanged
+      {"100000", 15, 33},  // a serial number in its column
+      {"32767×32767+32767=", 14, 144},
+      {"100000", 15, 0.5},  // no room at all: the smallest size, not a hang
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    QFont font = QApplication::font();
+    font.setPixelSize(c.pixel_size);
+    const QString text = QString::fromUtf8(c.text);
+    const QFont fitted = grid_fitting_font(font, text, c.room);
+    const int size = fitted.pixelSize();
+    ASSERT_GE(size, 1);
+    ASSERT_LE(size, c.pixel_size);
+    if (size > 1) {
+      EXPECT_LE(QFontMetricsF(fitted).horizontalAdvance(text), c.room);
+    }
+    if (size < c.pixel_size) {
+      QFont larger = fitted;
+      larger.setPixelSize(size + 1);
+      EXPECT_GT(QFontMetricsF(larger).horizontalAdvance(text), c.room);
+    }
+  }
+}
+
+// What pdftotext reads from a PDF file, each word with its box.
+std::string pdf_words(const QString& path) {
+  QProcess pdftotext;
+  pdftotext.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+  if (!pdftotext.waitForFinished(60000)) return {};
+  return pdftotext.readAllStandardOutput().toStdString();
+}
+
+TEST_F(OnScreen, PrintedTextsStayInsideTheirCells) {
+  grid g;
+  sheet_columns(g);
+  put_wide_texts(g, 3);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("wide.pdf"));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  prepare_printer(printer);
+  const grid_page_plan plan = plan_grid_pages(g, printer, process_print_margins());
+  ASSERT_EQ(render_grid(printer, g), render_result::done);
+
+  // Every word with its box, in points from the page's top left corner.
+  const std::string boxes = pdf_words(path);
+  const std::regex word(
+      R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+  const double points = 72.0 / printer.resolution();
+  for (const wide_text& t : wide_texts) {
+    SCOPED_TRACE(t.text);
+    double left = plan.left;
+    for (int32_t c = 0; c < t.column; ++c) left += grid_column_width(g, c) * plan.scale;
+    const double right = left + grid_column_width(g, t.column) * plan.scale;
+    bool found = false;
+    for (std::sregex_iterator it(boxes.begin(), boxes.end(), word), end; it != end; ++it) {
+      if ((*it)[3] != t.text) continue;
+      found = true;
+      EXPECT_GE(std::stod((*it)[1]), left * points);
+      EXPECT_LE(std::stod((*it)[2]), right * points);
+    }
+    EXPECT_TRUE(found) << boxes;
+  }
 }
 
 }  // namespace
