@@ -202,6 +202,9 @@ QWidget* create_control_widget(control_design& design, QWidget* parent) {
       auto* edit = new filtered_edit(design.input_mode, design.handler, parent);
       edit->setText(caption);
       edit->setAlignment(Qt::AlignCenter);
+      // A line edit keeps two pixels of its own inside its frame on either side; given back,
+      // a 40-pixel box shows five digits of the window's font whole, as a desktop box does.
+      edit->setTextMargins(-2, 0, -2, 0);
       widget = edit;
       break;
     }

@@ -18,7 +18,7 @@ QPushButton:disabled { color: #9a9a9a; border-color: #c4c4c4; background: #f0f0f
 QPushButton:focus { border-color: #3c7fc4; }
 QLineEdit {
   border: 1px solid #8a9bad; border-top-color: #5f6f80; border-radius: 2px;
-  background: white; color: black; padding: 0 2px;
+  background: white; color: black; padding: 0;
 }
 QLineEdit:focus { border-color: #3c7fc4; }
 QComboBox {

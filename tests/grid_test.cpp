@@ -1,6 +1,7 @@
 // The grid model: range clamping, no-ops, reads outside the grid, row count, clearing,
 // number formatting and merged cells. The view and the page, read back as pixels and as PDF
 // text: grading colours on the current cell, and texts drawn small enough to fit their cells.
+// The edit box's room for its digits.
 #include "platform/grid.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/controls.h"
 #include "platform/grid_page_renderer.h"
 #include "platform/grid_view.h"
 #include "platform/visual_style.h"
@@ -485,6 +487,28 @@ TEST_F(OnScreen, PrintedTextsStayInsideTheirCells) {
       EXPECT_LE(std::stod((*it)[2]), right * points);
     }
     EXPECT_TRUE(found) << boxes;
+  }
+}
+
+TEST_F(OnScreen, EditBoxesShowFiveDigitsWhole) {
+  // The ink of a text in a box of the window's size, against the same text in a wide box.
+  const auto ink_of = [](const char* text, int32_t width) {
+    QWidget top;
+    control_design design{control_kind::edit_box,         "box", text,    0,       0, width, 24,
+                          state_visible | state_tab_stop, "",    nullptr, nullptr, 3};
+    QWidget* box = create_control_widget(design, &top);
+    top.show();
+    box->setFocus();
+    const QImage image = box->grab().toImage();
+    // Inside the border.
+    return ink_columns(image.copy(1, 1, image.width() - 2, image.height() - 2));
+  };
+  for (const char* text : {"5", "200", "32767", "-9999"}) {
+    SCOPED_TRACE(text);
+    const auto narrow = ink_of(text, 40), wide = ink_of(text, 120);
+    ASSERT_TRUE(narrow.has_value());
+    ASSERT_TRUE(wide.has_value());
+    EXPECT_EQ(narrow->second - narrow->first, wide->second - wide->first);
   }
 }
 
