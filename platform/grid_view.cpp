@@ -59,7 +59,8 @@ class cell_delegate : public QStyledItemDelegate {
   };
 
   // Scrolling draws the same texts over and over, and measuring one lays it out: the sizes
-  // found are kept for the texts on screen.
+  // found are kept for the texts on screen. Every cell has the view's face, so the key
+  // leaves it out.
   void fit(QStyleOptionViewItem& cell, const QStyle* style) const {
     if (style != margin_style_) {
       // The style lays a cell's text out this far inside the cell on either side.
@@ -257,6 +258,7 @@ QFont grid_fitting_font(const QFont& font, const QString& text, double room, QPa
     return device != nullptr ? QFontMetricsF(f, device).horizontalAdvance(text)
                              : QFontMetricsF(f).horizontalAdvance(text);
   };
+  if (text.isEmpty()) return font;
   double wide = width(font);
   if (wide <= room) return font;
   // A text's width grows about in proportion to its size, so the first guess mostly fits.
