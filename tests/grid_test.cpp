@@ -11,10 +11,10 @@
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -448,12 +448,12 @@ TEST_F(OnScreen, TheFittingSizeIsTheLargestThatFits) {
 }
 
 // What pdftotext reads from a PDF file, each word with its box.
-std::string pdf_words(const QString& path) {
+QString pdf_words(const QString& path) {
   QProcess pdftotext;
   pdftotext.start(QStringLiteral("pdftotext"),
                   {QStringLiteral("-bbox"), path, QStringLiteral("-")});
   if (!pdftotext.waitForFinished(60000)) return {};
-  return pdftotext.readAllStandardOutput().toStdString();
+  return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
 TEST_F(OnScreen, PrintedTextsStayInsideTheirCells) {
@@ -470,9 +470,9 @@ TEST_F(OnScreen, PrintedTextsStayInsideTheirCells) {
   ASSERT_EQ(render_grid(printer, g), render_result::done);
 
   // Every word with its box, in points from the page's top left corner.
-  const std::string boxes = pdf_words(path);
-  const std::regex word(
-      R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+  const QString boxes = pdf_words(path);
+  const QRegularExpression word(QStringLiteral(
+      R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)re"));
   const double points = 72.0 / printer.resolution();
   for (const wide_text& t : wide_texts) {
     SCOPED_TRACE(t.text);
@@ -480,13 +480,13 @@ TEST_F(OnScreen, PrintedTextsStayInsideTheirCells) {
     for (int32_t c = 0; c < t.column; ++c) left += grid_column_width(g, c) * plan.scale;
     const double right = left + grid_column_width(g, t.column) * plan.scale;
     bool found = false;
-    for (std::sregex_iterator it(boxes.begin(), boxes.end(), word), end; it != end; ++it) {
-      if ((*it)[3] != t.text) continue;
+    for (const QRegularExpressionMatch& m : word.globalMatch(boxes)) {
+      if (m.captured(3) != QString::fromUtf8(t.text)) continue;
       found = true;
-      EXPECT_GE(std::stod((*it)[1]), left * points);
-      EXPECT_LE(std::stod((*it)[2]), right * points);
+      EXPECT_GE(m.captured(1).toDouble(), left * points);
+      EXPECT_LE(m.captured(2).toDouble(), right * points);
     }
-    EXPECT_TRUE(found) << boxes;
+    EXPECT_TRUE(found) << boxes.toStdString();
   }
 }
 
