@@ -254,12 +254,18 @@ int grid_font_pixel_size(int32_t font_height) {
 }
 
 QFont grid_fitting_font(const QFont& font, const QString& text, double room, QPaintDevice* device) {
-  const auto width = [&](const QFont& f) {
-    return device != nullptr ? QFontMetricsF(f, device).horizontalAdvance(text)
-                             : QFontMetricsF(f).horizontalAdvance(text);
+  const auto metrics = [device](const QFont& f) {
+    return device != nullptr ? QFontMetricsF(f, device) : QFontMetricsF(f);
   };
+  const auto width = [&](const QFont& f) { return metrics(f).horizontalAdvance(text); };
   if (text.isEmpty()) return font;
-  double wide = width(font);
+  // No glyph of the font is wider than its widest one: most texts are known to fit without
+  // laying them out. Characters drawn from a fallback font are not bound by it.
+  const QFontMetricsF given_metrics = metrics(font);
+  if (static_cast<double>(text.size()) * given_metrics.maxWidth() <= room &&
+      std::all_of(text.begin(), text.end(), [&](QChar c) { return given_metrics.inFont(c); }))
+    return font;
+  double wide = given_metrics.horizontalAdvance(text);
   if (wide <= room) return font;
   // A text's width grows about in proportion to its size, so the first guess mostly fits.
   QFont fitted = font;
