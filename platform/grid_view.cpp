@@ -16,6 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -259,12 +260,19 @@ QFont grid_fitting_font(const QFont& font, const QString& text, double room, QPa
   };
   const auto width = [&](const QFont& f) { return metrics(f).horizontalAdvance(text); };
   if (text.isEmpty()) return font;
-  // No glyph of the font is wider than its widest one: most texts are known to fit without
-  // laying them out. Characters drawn from a fallback font are not bound by it.
+  // Laying a text out costs far more than adding up its characters' advances, and the sum
+  // is its width but for kerning: a text whose sum leaves a margin is known to fit. Characters
+  // drawn from a fallback font have no advance here.
   const QFontMetricsF given_metrics = metrics(font);
-  if (static_cast<double>(text.size()) * given_metrics.maxWidth() <= room &&
-      std::all_of(text.begin(), text.end(), [&](QChar c) { return given_metrics.inFont(c); }))
-    return font;
+  double advances = 0;
+  for (const QChar c : text) {
+    if (!given_metrics.inFont(c)) {
+      advances = std::numeric_limits<double>::infinity();
+      break;
+    }
+    advances += given_metrics.horizontalAdvance(c);
+  }
+  if (advances <= room * 0.98) return font;
   double wide = given_metrics.horizontalAdvance(text);
   if (wide <= room) return font;
   // A text's width grows about in proportion to its size, so the first guess mostly fits.
