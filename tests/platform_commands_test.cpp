@@ -409,6 +409,37 @@ TEST(CmdRandomNumber, WideSpansYieldOnlyTheirFirst32768Values) {
   }
 }
 
+// Spans of at most 32,768 values draw one 15-bit value each: these sequences were
+// recorded from that generator, and every seeded sheet depends on them staying so.
+TEST(CmdRandomNumber, NarrowSpansKeepTheirRecordedSequences) {
+  const struct {
+    uint32_t seed;
+    int32_t lo, hi;
+    std::vector<int32_t> values;
+  } rows[] = {
+      {1u, 0, 1, {1, 1, 0, 0, 1, 0, 0, 0}},
+      {2u, 1, 6, {4, 3, 1, 6, 1, 1, 5, 2}},
+      {3u, 0, 99, {48, 96, 94, 91, 31, 77, 2, 3}},
+      {4u, 0, 32767, {51, 17945, 27159, 386, 17345, 27504, 20815, 20576}},
+      {5u, 1, 32768, {55, 28694, 12256, 24450, 27661, 31431, 23928, 17650}},
+      {6u, 9, 2, {4, 3, 9, 3, 8, 7, 2, 4}},
+      {7u, -3, 10, {6, 9, 2, 0, 0, 4, 1, 2}},
+      {8u, 100, 32867, {164, 28270, 411, 31203, 25935, 10543, 597, 8967}},
+      {9u, 1, 90, {69, 32, 86, 79, 53, 60, 10, 1}},
+      {20240601u, 1, 400, {269, 56, 225, 249, 181, 181, 215, 159}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.seed) + ": " + std::to_string(row.lo) + ".." +
+                 std::to_string(row.hi));
+    cmd_set_random_seed(row.seed);
+    std::vector<int32_t> drawn;
+    for (std::size_t k = 0; k < row.values.size(); ++k) {
+      drawn.push_back(cmd_random_number(row.lo, row.hi));
+    }
+    EXPECT_EQ(drawn, row.values);
+  }
+}
+
 TEST(CmdRandomNumber, SameSeedGivesTheSameSequence) {
   auto draw = [](uint32_t seed) {
     cmd_set_random_seed(seed);
