@@ -373,7 +373,7 @@ TEST(CmdRandomNumber, HandlesNegativeReversedAndEqualBounds) {
       {3, -4, 0, 3},
       {0, 1, 0, 1},
       {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
-      {INT32_MIN, INT32_MAX, 0, 32767},
+      {INT32_MIN, INT32_MAX, 0, INT32_MAX},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.lo) + ".." + std::to_string(c.hi));
@@ -390,23 +390,55 @@ TEST(CmdRandomNumber, HandlesNegativeReversedAndEqualBounds) {
   }
 }
 
-TEST(CmdRandomNumber, WideSpansYieldOnlyTheirFirst32768Values) {
+// Beyond 32,768 values the whole span is reached, evenly: ten equal parts of it each get
+// close to a tenth of the draws.
+TEST(CmdRandomNumber, WideSpansReachTheirWholeRangeEvenly) {
   cmd_set_random_seed(7u);
   const struct {
-    int32_t lo, hi;
-  } spans[] = {{0, 100000}, {1000, INT32_MAX}, {0, INT32_MAX}, {INT32_MAX - 40000, INT32_MAX}};
+    int32_t lo, hi, min, max;
+  } spans[] = {
+      {0, 100000, 0, 100000},
+      {-5, 100000, 0, 100000},
+      {0, 32768, 0, 32768},
+      {50000, 150000, 50000, 150000},
+      {1000, INT32_MAX, 1000, INT32_MAX},
+      {0, INT32_MAX, 0, INT32_MAX},
+      {INT32_MIN, INT32_MAX, 0, INT32_MAX},
+      {(1 << 30) + 1, 0, 0, (1 << 30) + 1},
+      {INT32_MAX - 40000, INT32_MAX, INT32_MAX - 40000, INT32_MAX},
+  };
+  constexpr int draws = 5000;
   for (const auto& s : spans) {
     SCOPED_TRACE(std::to_string(s.lo) + ".." + std::to_string(s.hi));
-    int32_t highest = s.lo;
-    for (int k = 0; k < 200000; ++k) {
+    const double span = static_cast<double>(s.max) - s.min + 1;
+    std::vector<int> parts(10, 0);
+    for (int k = 0; k < draws; ++k) {
       const int32_t r = cmd_random_number(s.lo, s.hi);
-      ASSERT_GE(r, s.lo);
-      ASSERT_LE(r, s.lo + 32767);
-      highest = std::max(highest, r);
+      ASSERT_GE(r, s.min);
+      ASSERT_LE(r, s.max);
+      ++parts[static_cast<std::size_t>((r - static_cast<double>(s.min)) / span * 10)];
     }
-    // The generator does reach its top 15-bit values.
-    EXPECT_GT(highest, s.lo + 32700);
+    for (int part : parts) {
+      EXPECT_GT(part, draws / 10 * 7 / 10);
+      EXPECT_LT(part, draws / 10 * 13 / 10);
+    }
   }
+}
+
+// A wide draw takes its values from the same generator: a seed repeats it.
+TEST(CmdRandomNumber, WideSpansRepeatForTheSameSeed) {
+  auto draw = [](uint32_t seed) {
+    cmd_set_random_seed(seed);
+    std::vector<int32_t> values;
+    for (int k = 0; k < 50; ++k) {
+      values.push_back(cmd_random_number(0, 100000));
+      values.push_back(cmd_random_number(1, 6));
+      values.push_back(cmd_random_number(0, INT32_MAX));
+    }
+    return values;
+  };
+  EXPECT_EQ(draw(42u), draw(42u));
+  EXPECT_NE(draw(42u), draw(43u));
 }
 
 // Spans of at most 32,768 values draw one 15-bit value each: these sequences were

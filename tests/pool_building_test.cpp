@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -206,25 +207,53 @@ TEST_F(pools_fixture, RegenerationReplacesTheRestOfThePool) {
 
 // ---- Pools beyond the random range ----
 
-TEST_F(pools_fixture, FirstDrawFromALargePoolStaysWithinThe15BitRange) {
+// A first draw lands anywhere in a pool of 40,000, its back part included, and the
+// draws hand out every entry once.
+TEST_F(pools_fixture, FirstDrawsReachTheWholeOfALargePool) {
   const int32_t size = 40'000;
   const question_pool full = numbered_pool(size);
   names drawn;
+  int32_t lowest = size, highest = 0;
   for (uint32_t seed = 1; seed <= 300; ++seed) {
     arrays.two_operand_pool = full;
     cmd_set_random_seed(seed);
     drawn.assign(1, draw_question(arrays, source));
-    EXPECT_LE(cmd_to_integer(drawn.front()), 32'768) << seed;
+    const int32_t position = cmd_to_integer(drawn.front());
+    lowest = std::min(lowest, position);
+    highest = std::max(highest, position);
   }
+  EXPECT_LT(lowest, size / 10);
+  EXPECT_GT(highest, size / 10 * 9);
   arrays.two_operand_pool = full;
   drawn.assign(1, draw_question(arrays, source));
-  // Later entries move down and are reached all the same.
   for (int32_t i = 1; i < size; ++i) drawn.push_back(draw_question(arrays, source));
   EXPECT_EQ(draw_question(arrays, source), "");
   std::sort(drawn.begin(), drawn.end());
   question_pool all = numbered_pool(size);
   std::sort(all.begin(), all.end());
   EXPECT_EQ(drawn, all);
+}
+
+// 100,000 questions of each operator make a pool of 400,000 in operator order: the 90
+// questions of a first page still mix all four.
+TEST_F(pools_fixture, FirstPageOfALargeSheetHasEveryOperator) {
+  arrays.selected_operators = {"+", "-", "×", "÷"};
+  source.values = {"2", "0", "100", "0", "10000", "100000", 0};
+  source.recording = false;
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    cmd_set_random_seed(seed);
+    ASSERT_TRUE(generate_question_pools(arrays, source));
+    ASSERT_EQ(arrays.two_operand_pool.remaining_entry_count(), 400'000);
+    std::set<std::string> operators;
+    for (int32_t i = 0; i < 90; ++i) {
+      const std::string question = draw_question(arrays, source);
+      for (const std::string op : {"+", "-", "×", "÷"}) {
+        if (question.find(op) != std::string::npos) operators.insert(op);
+      }
+    }
+    EXPECT_EQ(operators.size(), 4u);
+  }
 }
 
 // ---- Operand counts ----

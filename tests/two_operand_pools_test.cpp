@@ -333,6 +333,21 @@ TEST(Sampling, ValuesOutsideThe32BitRangeAreRejected) {
   }
 }
 
+// Operands of a range wider than 32,768 values come from all of it.
+TEST(Sampling, WideOperandRangesReachTheirTop) {
+  cmd_set_random_seed(11);
+  question_pool pool;
+  ASSERT_TRUE(sample_two_operand_questions(pool, {"+"}, 0, 100000, 0, 200000, 1, 1, 1, 1, 2000));
+  int64_t highest = 0, lowest = 100000;
+  for (const std::string& text : pool) {
+    const parsed_question q = parse(text, "+");
+    highest = std::max({highest, q.a, q.b});
+    lowest = std::min({lowest, q.a, q.b});
+  }
+  EXPECT_GT(highest, 90000);
+  EXPECT_LT(lowest, 10000);
+}
+
 // About one pair in 100,000 qualifies: the gaps between acceptances stay far below the
 // bound, while all attempts together go well past it.
 TEST(Sampling, RareSettingsStillFill) {

@@ -49,8 +49,9 @@ std::string cmd_char_from_code(int32_t code);
 // it back to where the process started.
 inline constexpr uint32_t start_up_random_seed = 1;
 // A whole number between two inclusive bounds from the process's one generator:
-// a negative bound counts as 0, the bounds are put in order, and the result is
-// lo + (r mod (hi - lo + 1)) with r the generator's next 15-bit value.
+// a negative bound counts as 0 and the bounds are put in order. A span of up to 32,768
+// values gives lo + (r mod (hi - lo + 1)) with r the generator's next 15-bit value; a
+// wider span joins two or three such values and draws evenly over all of it.
 int32_t cmd_random_number(int32_t lo, int32_t hi);
 void cmd_set_random_seed();               // from the tick count
 void cmd_set_random_seed(uint32_t seed);  // repeatable runs
