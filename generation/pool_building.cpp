@@ -19,7 +19,7 @@ bool above_exhaustive_limit(double combinations) {
 // Reads the settings of one generator call, in the window's order, and calls it; the
 // pool's draw index starts afresh with the new entries.
 bool fill_pool(global_arrays& arrays, settings_source& settings, drawable_pool& pool,
-               bool random_mode, bool three_operands) {
+               bool random_mode, bool three_operands, const generation_progress& progress) {
   const int32_t zero_allowed = settings.check_box_prop_checked("选择框_乘除") != 0 ? 0 : 1;
   const int32_t operand_min = read_integer(settings, "编辑框_参数范围_小");
   const int32_t operand_max = read_integer(settings, "编辑框_参数范围_大");
@@ -33,10 +33,10 @@ bool fill_pool(global_arrays& arrays, settings_source& settings, drawable_pool& 
       filled = three_operands
                    ? sample_three_operand_questions(entries, operators, operand_min, operand_max,
                                                     answer_min, answer_max, 1, 1, zero_allowed,
-                                                    zero_allowed, count_per_operator)
+                                                    zero_allowed, count_per_operator, progress)
                    : sample_two_operand_questions(entries, operators, operand_min, operand_max,
                                                   answer_min, answer_max, 1, 1, zero_allowed,
-                                                  zero_allowed, count_per_operator);
+                                                  zero_allowed, count_per_operator, progress);
     });
   } else if (three_operands) {
     pool.rewrite([&](question_pool& entries) {
@@ -59,7 +59,8 @@ std::string read_operand_count(settings_source& settings) {
   return settings.cmd_combo_item_text("组合框_运算元数", index);
 }
 
-bool generate_question_pools(global_arrays& arrays, settings_source& settings) {
+bool generate_question_pools(global_arrays& arrays, settings_source& settings,
+                             const generation_progress& progress) {
   // The range read first serves only the size test; the generator gets fresh reads.
   const int32_t operand_min = read_integer(settings, "编辑框_参数范围_小");
   const int32_t operand_max = read_integer(settings, "编辑框_参数范围_大");
@@ -68,13 +69,13 @@ bool generate_question_pools(global_arrays& arrays, settings_source& settings) {
   bool filled = true;
   if (read_operand_count(settings) == "2") {
     arrays.two_operand_pool.rewrite([](question_pool& entries) { entries.clear(); });
-    filled =
-        fill_pool(arrays, settings, arrays.two_operand_pool, above_exhaustive_limit(n * n), false);
+    filled = fill_pool(arrays, settings, arrays.two_operand_pool, above_exhaustive_limit(n * n),
+                       false, progress);
   }
   if (read_operand_count(settings) == "3") {
     // The generator empties the pool itself.
     filled = fill_pool(arrays, settings, arrays.three_operand_pool,
-                       above_exhaustive_limit(n * n * n), true);
+                       above_exhaustive_limit(n * n * n), true, progress);
   }
   return filled;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "generation/drawable_pool.h"
+#include "generation/generation_progress.h"
 #include "generation/question_types.h"
 #include "generation/settings_source.h"
 
@@ -22,7 +23,10 @@ void free_global_arrays(global_arrays& arrays);
 
 // Returns whether the generator filled every share: always true for an exhaustive pool,
 // however small, and when no generator runs (an operand count neither "2" nor "3").
-bool generate_question_pools(global_arrays& arrays, settings_source& settings);
+// Random sampling reports to progress as it goes; when progress asks to stop, the pool
+// keeps what was made and the result is false. Enumeration is quick and never reports.
+bool generate_question_pools(global_arrays& arrays, settings_source& settings,
+                             const generation_progress& progress = {});
 // A drawn question, removed from the pool; the empty text when the pool is empty.
 std::string draw_question(global_arrays& arrays, settings_source& settings);
 

@@ -35,10 +35,48 @@ struct prefix {
   double b = 0;
 };
 
-std::vector<prefix> prefixes_of(const question_pool& prefix_pool) {
+// The questions are made in two stages: the two-operand prefixes, one for each question
+// of the pool, then the questions themselves. Each stage counts as much as the pool in the
+// reports, so that the figures rise steadily through both to twice the pool's size.
+class staged_progress {
+ public:
+  staged_progress(const generation_progress& progress, int64_t pool_total)
+      : reporter_(progress, 2 * pool_total), pool_total_(pool_total) {}
+
+  // One step of the second stage, or of the preparations before it.
+  bool go_on(const question_pool& pool) {
+    return reporter_.go_on(pool_total_ + static_cast<int64_t>(pool.size()));
+  }
+
+  // What the sampling of the prefixes reports: its own figures are those of the stage.
+  generation_progress first_stage() {
+    if (!reporter_.reporting()) return {};
+    return [this](int64_t made, int64_t) { return reporter_.report(made); };
+  }
+
+  // What the sampling of the products reports: the second stage's figures, which stand
+  // still while the products are made.
+  generation_progress second_stage(const question_pool& pool) {
+    if (!reporter_.reporting()) return {};
+    return [this, &pool](int64_t, int64_t) {
+      return reporter_.report(pool_total_ + static_cast<int64_t>(pool.size()));
+    };
+  }
+
+  bool stopped() const { return reporter_.stopped(); }
+
+ private:
+  progress_reporter reporter_;
+  int64_t pool_total_;
+};
+
+// Empty when the progress asked to stop.
+std::vector<prefix> prefixes_of(const question_pool& prefix_pool, staged_progress& progress,
+                                const question_pool& pool) {
   std::vector<prefix> prefixes;
   prefixes.reserve(prefix_pool.size());
   for (const std::string& entry : prefix_pool) {
+    if (!progress.go_on(pool)) return {};
     prefix p{cmd_replace_text(entry, "="), 0, {}};
     std::string copy = p.s;
     p.value = evaluate_question(copy, 2);
@@ -92,15 +130,16 @@ bool attempt_on_prefix(question_pool& pool, const std::string& op, const prefix&
   return true;
 }
 
-// Fills the share of "+", "-" or "×" up to target; stops after too many rejections
-// in a row.
+// Fills the share of "+", "-" or "×" up to target; gives up after too many rejections
+// in a row, or when the progress asks to stop.
 void fill_prefix_share(question_pool& pool, const std::string& op,
                        const std::vector<prefix>& prefixes, int64_t target,
-                       const share_limits& limits) {
+                       const share_limits& limits, staged_progress& progress) {
   if (prefixes.empty()) return;
   const int32_t size = static_cast<int32_t>(prefixes.size());
   int32_t rejections = 0;
   do {
+    if (!progress.go_on(pool)) return;
     const int32_t i = cmd_random_number(1, size);
     const int32_t c = cmd_random_number(limits.operand_min, limits.operand_max);
     if (attempt_on_prefix(pool, op, prefixes[i - 1], c, limits)) {
@@ -147,18 +186,23 @@ float division_candidate_value(const product_factors& f, const std::string& x_te
   return evaluate_question(e, 3);
 }
 
-// Fills the share of "÷" up to target from products p = a×b made into p÷a or p÷b.
+// Fills the share of "÷" up to target from products p = a×b made into p÷a or p÷b;
+// ends early as the share of "+" does.
 void fill_division_share(question_pool& pool, const text_array& operators,
                          const question_pool& product_pool, int64_t target,
-                         const share_limits& limits) {
+                         const share_limits& limits, staged_progress& progress) {
   if (product_pool.empty()) return;
   std::vector<product_factors> products;
   products.reserve(product_pool.size());
-  for (const std::string& entry : product_pool) products.push_back(factors_of(entry));
+  for (const std::string& entry : product_pool) {
+    if (!progress.go_on(pool)) return;
+    products.push_back(factors_of(entry));
+  }
   const int32_t size = static_cast<int32_t>(products.size());
   const int32_t n = static_cast<int32_t>(operators.size());
   int32_t rejections = 0;
   do {
+    if (!progress.go_on(pool)) return;
     const product_factors& f = products[cmd_random_number(1, size) - 1];
     // The divisor is drawn as multiplication_to_division draws it.
     const bool by_first = cmd_random_number(1, 2) == 1;
@@ -200,33 +244,39 @@ bool sample_three_operand_questions(question_pool& pool, const text_array& opera
                                     int32_t operand_min, int32_t operand_max, int32_t answer_min,
                                     int32_t answer_max, int32_t zero_allowed_add,
                                     int32_t zero_allowed_sub, int32_t zero_allowed_mul,
-                                    int32_t zero_allowed_div, int32_t count_per_operator) {
+                                    int32_t zero_allowed_div, int32_t count_per_operator,
+                                    const generation_progress& progress) {
   const share_limits limits{operand_min,      operand_max,      answer_min,       answer_max,
                             zero_allowed_add, zero_allowed_sub, zero_allowed_mul, zero_allowed_div};
   pool.clear();
+  const size_t n = operators.size();
+  staged_progress stages(progress, static_cast<int64_t>(n) * std::max(count_per_operator, 0));
   question_pool prefix_pool;
   sample_two_operand_questions(prefix_pool, operators, operand_min, operand_max, answer_min,
                                answer_max, zero_allowed_add, zero_allowed_sub, zero_allowed_mul,
-                               zero_allowed_div, count_per_operator);
-  const std::vector<prefix> prefixes = prefixes_of(prefix_pool);
+                               zero_allowed_div, count_per_operator, stages.first_stage());
+  const std::vector<prefix> prefixes = prefixes_of(prefix_pool, stages, pool);
+  if (stages.stopped()) return false;
 
   bool every_share_filled = true;
   question_pool product_pool;
-  const size_t n = operators.size();
   for (size_t k = 0; k < n; ++k) {
     const std::string& op = operators[k];
     // After a share that fell short, the next one still adds its full count.
     const int64_t target = static_cast<int64_t>(pool.size()) + count_per_operator;
     if (op == "+" || op == "-" || op == "×") {
-      fill_prefix_share(pool, op, prefixes, target, limits);
+      fill_prefix_share(pool, op, prefixes, target, limits, stages);
     } else if (op == "÷") {
       const int32_t product_count = static_cast<int32_t>(
           std::clamp<int64_t>(2 * static_cast<int64_t>(count_per_operator), INT32_MIN, INT32_MAX));
       sample_two_operand_questions(product_pool, {"×"}, operand_min, operand_max, answer_min,
                                    answer_max, zero_allowed_add, zero_allowed_sub, zero_allowed_mul,
-                                   zero_allowed_div, product_count);
-      fill_division_share(pool, operators, product_pool, target, limits);
+                                   zero_allowed_div, product_count, stages.second_stage(pool));
+      if (!stages.stopped()) {
+        fill_division_share(pool, operators, product_pool, target, limits, stages);
+      }
     }
+    if (stages.stopped()) return false;
     if (static_cast<int64_t>(pool.size()) < target) every_share_filled = false;
   }
   return every_share_filled;

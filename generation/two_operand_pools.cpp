@@ -119,7 +119,8 @@ bool sample_two_operand_questions(question_pool& pool, const text_array& operato
                                   int32_t operand_min, int32_t operand_max, int32_t answer_min,
                                   int32_t answer_max, int32_t zero_allowed_add,
                                   int32_t zero_allowed_sub, int32_t zero_allowed_mul,
-                                  int32_t zero_allowed_div, int32_t count_per_operator) {
+                                  int32_t zero_allowed_div, int32_t count_per_operator,
+                                  const generation_progress& progress) {
   pool.clear();
   const candidate_rules rules = make_rules(answer_min, answer_max, zero_allowed_add,
                                            zero_allowed_sub, zero_allowed_mul, zero_allowed_div);
@@ -129,6 +130,8 @@ bool sample_two_operand_questions(question_pool& pool, const text_array& operato
     pool.reserve(std::min<size_t>(operators.size() * static_cast<size_t>(count_per_operator),
                                   size_t{1} << 20));
   }
+  progress_reporter reporter(
+      progress, static_cast<int64_t>(operators.size()) * std::max(count_per_operator, 0));
   bool all_filled = true;
   for (const std::string& op : operators) {
     // Each share adds count_per_operator questions to what the earlier shares left, so a
@@ -139,6 +142,7 @@ bool sample_two_operand_questions(question_pool& pool, const text_array& operato
     int32_t rejections = 0;
     // The test follows each attempt, so every operator makes at least one.
     do {
+      if (!reporter.go_on(static_cast<int64_t>(pool.size()))) return false;
       int32_t a = cmd_random_number(operand_min, operand_max);
       int32_t b = cmd_random_number(operand_min, operand_max);
       if (larger_first && a < b) std::swap(a, b);

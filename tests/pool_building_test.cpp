@@ -10,6 +10,7 @@
 
 #include "generation/fixed_settings_source.h"
 #include "platform/commands/platform_commands.h"
+#include "progress_log.h"
 
 namespace {
 
@@ -253,6 +254,35 @@ TEST_F(pools_fixture, FirstPageOfALargeSheetHasEveryOperator) {
       }
     }
     EXPECT_EQ(operators.size(), 4u);
+  }
+}
+
+// ---- Progress ----
+
+// Random sampling reports and can be stopped: the pool keeps the questions made, and
+// they are drawn as any others. Enumeration never reports.
+TEST_F(pools_fixture, ProgressReachesRandomSamplingOnly) {
+  const struct {
+    const char* name;
+    fixed_settings settings;
+    bool reports;
+    int64_t kept;
+  } rows[] = {
+      {"two_exhaustive", {"2", "0", "24", "0", "200", "90", 0}, false, 625},
+      {"three_exhaustive", {"3", "0", "7", "0", "200", "90", 0}, false, 512},
+      {"two_random_rare_sums", {"2", "0", "32767", "0", "150", "100000", 0}, true, 4},
+      {"three_random_in_prefixes", {"3", "0", "100", "1", "1", "100000", 0}, true, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    source.values = row.settings;
+    progress_log log;
+    log.stop_when = [](int64_t made) { return made >= 4; };
+    EXPECT_EQ(generate_question_pools(arrays, source, log.callback()), !row.reports);
+    EXPECT_EQ(log.reports.empty(), !row.reports);
+    ASSERT_EQ(pool_of(row.settings.operand_count).remaining_entry_count(), row.kept);
+    for (int64_t i = 0; i < row.kept; ++i) EXPECT_NE(draw_question(arrays, source), "");
+    EXPECT_EQ(draw_question(arrays, source), "");
   }
 }
 

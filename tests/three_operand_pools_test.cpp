@@ -14,6 +14,7 @@
 #include "generation/three_operand_pools.h"
 #include "generation/two_operand_pools.h"
 #include "platform/commands/platform_commands.h"
+#include "progress_log.h"
 
 namespace {
 
@@ -542,6 +543,87 @@ TEST(Sampling, CountsBelowOneNeverDrawFromAnEmptyPool) {
   question_pool pool;
   EXPECT_TRUE(sample(pool, {}, {0, 100, 0, 100}, 10));
   EXPECT_TRUE(pool.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Progress reports and stopping ----
+
+bool sample_reporting(question_pool& pool, const text_array& operators, const limits& l,
+                      int32_t count, progress_log& log) {
+  return sample_three_operand_questions(
+      pool, operators, l.operand_min, l.operand_max, l.answer_min, l.answer_max, l.zero_allowed_add,
+      l.zero_allowed_sub, l.zero_allowed_mul, l.zero_allowed_div, count, log.callback());
+}
+
+// The reports count the prefixes first, then the questions, each stage as large as the
+// pool. A stop in either stage keeps the questions made so far: the start of what the
+// whole run makes.
+TEST(SamplingProgress, StopInEitherStageKeepsTheStartOfTheWholePool) {
+  const text_array all = {"+", "-", "×", "÷"};
+  const struct {
+    const char* name;
+    text_array operators;
+    limits settings;
+    int32_t count;
+    int64_t stop_at;  // made figure
+  } rows[] = {
+      {"prefixes_of_rare_answers", all, {0, 100, 1, 1}, 100000, 3},
+      {"second_stage", all, {0, 100, 0, 100}, 2000, 8000 + 3000},
+      {"second_stage_start", all, {0, 100, 0, 100}, 2000, 8000},
+      {"division_share", {"+", "÷"}, {0, 100, 0, 100}, 2000, 4000 + 2500},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const int64_t pool_total = static_cast<int64_t>(row.operators.size()) * row.count;
+    progress_log log;
+    log.stop_when = [&](int64_t made) { return made >= row.stop_at; };
+    cmd_set_random_seed(41);
+    question_pool part;
+    EXPECT_FALSE(sample_reporting(part, row.operators, row.settings, row.count, log));
+    EXPECT_GE(log.last_made(), row.stop_at);
+    EXPECT_EQ(static_cast<int64_t>(part.size()),
+              std::max<int64_t>(log.last_made() - pool_total, 0));
+    EXPECT_TRUE(log.figures_rise_to(2 * pool_total));
+    if (row.count <= 2000) {
+      cmd_set_random_seed(41);
+      question_pool whole;
+      ASSERT_TRUE(sample(whole, row.operators, row.settings, row.count));
+      ASSERT_LT(part.size(), whole.size());
+      EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin()));
+    }
+  }
+}
+
+// A callback that never stops changes no draw, whether the shares fill or are given up.
+TEST(SamplingProgress, ReportsChangeNoDraw) {
+  const struct {
+    text_array operators;
+    limits settings;
+    int32_t count;
+  } rows[] = {
+      {{"+", "-", "×", "÷"}, {0, 100, 0, 100}, 2000},
+      {{"+", "-", "×", "÷"}, {0, 100000, 0, 100000}, 300},
+      {{"-"}, {10, 20, 0, 5}, 10},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.settings.operand_max) + " " + std::to_string(row.count));
+    cmd_set_random_seed(43);
+    question_pool without;
+    const bool filled_without = sample(without, row.operators, row.settings, row.count);
+    const int32_t next_without = cmd_random_number(0, 30000);
+
+    cmd_set_random_seed(43);
+    progress_log log;
+    question_pool with;
+    EXPECT_EQ(sample_reporting(with, row.operators, row.settings, row.count, log), filled_without);
+    EXPECT_EQ(with, without);
+    EXPECT_EQ(cmd_random_number(0, 30000), next_without);
+    EXPECT_FALSE(log.reports.empty());
+    EXPECT_TRUE(log.figures_rise_to(2 * static_cast<int64_t>(row.operators.size()) * row.count));
+  }
 }
 
 }  // namespace

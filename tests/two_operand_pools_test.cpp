@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/commands/platform_commands.h"
+#include "progress_log.h"
 
 namespace {
 
@@ -355,6 +357,89 @@ TEST(Sampling, RareSettingsStillFill) {
   question_pool pool;
   EXPECT_TRUE(sample_two_operand_questions(pool, {"+"}, 0, 9999, 0, 44, 1, 1, 1, 1, 20));
   EXPECT_EQ(20u, pool.size());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Progress reports and stopping ----
+
+// Settings that fill, but with about one acceptance in tens of thousands of attempts: a
+// stop after K questions leaves exactly those K.
+TEST(SamplingProgress, StopAfterKQuestionsKeepsThoseK) {
+  const struct {
+    const char* name;
+    sampling_settings settings;
+    int64_t k;
+  } rows[] = {
+      {"sums_up_to_150", {{"+"}, 0, 32767, 0, 150, 1, 1, 1, 1, 100000}, 5},
+      {"differences_of_zero", {{"-"}, 0, 32767, 0, 0, 1, 1, 1, 1, 100000}, 3},
+      {"stop_before_any", {{"+", "-"}, 0, 32767, 0, 150, 1, 1, 1, 1, 100000}, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    cmd_set_random_seed(17);
+    progress_log log;
+    log.stop_when = [&](int64_t made) { return made >= row.k; };
+    question_pool pool;
+    const sampling_settings& s = row.settings;
+    EXPECT_FALSE(sample_two_operand_questions(pool, s.operators, s.operand_min, s.operand_max,
+                                              s.answer_min, s.answer_max, 1, 1, 1, 1, s.count,
+                                              log.callback()));
+    EXPECT_EQ(static_cast<int64_t>(pool.size()), row.k);
+    EXPECT_EQ(log.last_made(), row.k);
+    EXPECT_TRUE(log.figures_rise_to(static_cast<int64_t>(s.operators.size()) * s.count));
+  }
+}
+
+// A callback that never stops changes no draw: the same pool, the same result and the
+// generator left at the same place, for filled shares and for shares given up on.
+TEST(SamplingProgress, ReportsChangeNoDraw) {
+  const sampling_settings rows[] = {
+      {all_operators, 0, 100, 0, 100, 1, 1, 1, 1, 5000},
+      {all_operators, 0, 100000, 0, 100000, 1, 1, 0, 0, 100},
+      {{"÷"}, 1, 100, 1000, 2000, 1, 1, 1, 1, 90},
+  };
+  for (const sampling_settings& s : rows) {
+    SCOPED_TRACE(std::to_string(s.operand_max) + " " + std::to_string(s.count));
+    cmd_set_random_seed(23);
+    question_pool without;
+    const bool filled_without = sample(without, s);
+    const int32_t next_without = cmd_random_number(0, 30000);
+
+    cmd_set_random_seed(23);
+    progress_log log;
+    question_pool with;
+    const bool filled_with = sample_two_operand_questions(
+        with, s.operators, s.operand_min, s.operand_max, s.answer_min, s.answer_max, s.zero_add,
+        s.zero_sub, s.zero_mul, s.zero_div, s.count, log.callback());
+    EXPECT_EQ(with, without);
+    EXPECT_EQ(filled_with, filled_without);
+    EXPECT_EQ(cmd_random_number(0, 30000), next_without);
+    EXPECT_FALSE(log.reports.empty());
+    EXPECT_TRUE(log.figures_rise_to(static_cast<int64_t>(s.operators.size()) * s.count));
+  }
+}
+
+// Stopped part way, the pool is the start of the pool that the whole run makes.
+TEST(SamplingProgress, StoppedPoolIsTheStartOfTheWholeOne) {
+  const sampling_settings s{all_operators, 0, 100, 0, 100, 1, 1, 1, 1, 5000};
+  cmd_set_random_seed(31);
+  question_pool whole;
+  ASSERT_TRUE(sample(whole, s));
+  for (int64_t stop_at : {1, 4000, 12000, 18000}) {
+    SCOPED_TRACE(stop_at);
+    cmd_set_random_seed(31);
+    progress_log log;
+    log.stop_when = [&](int64_t made) { return made >= stop_at; };
+    question_pool part;
+    EXPECT_FALSE(sample_two_operand_questions(part, s.operators, 0, 100, 0, 100, 1, 1, 1, 1,
+                                              s.count, log.callback()));
+    EXPECT_EQ(static_cast<int64_t>(part.size()), log.last_made());
+    ASSERT_LT(part.size(), whole.size());
+    EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin()));
+  }
 }
 
 }  // namespace
