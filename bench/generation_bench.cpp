@@ -8,6 +8,7 @@
 #include "generation/two_operand_pools.h"
 #include "platform/commands/platform_commands.h"
 #include "pool_bytes.h"
+#include "progress_bench.h"
 
 namespace {
 
@@ -46,39 +47,58 @@ void BM_enumerate_four_operators_25_values(benchmark::State& state) {
 }
 BENCHMARK(BM_enumerate_four_operators_25_values)->Unit(benchmark::kMicrosecond);
 
+// The second argument 1 adds a progress callback that never stops; it reads the clock,
+// as the window's does.
 void BM_sample_four_operators(benchmark::State& state) {
   const auto count = static_cast<int32_t>(state.range(0));
+  const generation_progress progress = progress_of_argument(state.range(1));
   cmd_set_random_seed(fixed_seed);
   question_pool pool;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        sample_two_operand_questions(pool, all_operators, 0, 100, 0, 100, 1, 1, 1, 1, count));
+    benchmark::DoNotOptimize(sample_two_operand_questions(pool, all_operators, 0, 100, 0, 100, 1, 1,
+                                                          1, 1, count, progress));
   }
   state.counters["texts"] = static_cast<double>(pool.size());
   state.counters["pool_bytes"] = pool_bytes(pool);
 }
-BENCHMARK(BM_sample_four_operators)->Arg(90)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_sample_four_operators)
+    ->ArgsProduct({{90, 100'000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
-// "÷" with operands -100..0 never qualifies: the time until the share is given up.
-void BM_sample_give_up(benchmark::State& state) {
+// "÷" shares that never qualify: the time until the share is given up.
+void sample_give_up(benchmark::State& state, int32_t operand_min, int32_t operand_max,
+                    int32_t answer_min, int32_t answer_max) {
+  const generation_progress progress = progress_of_argument(state.range(0));
   cmd_set_random_seed(fixed_seed);
   question_pool pool;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        sample_two_operand_questions(pool, {"÷"}, -100, 0, 0, 100, 1, 1, 1, 1, 90));
+    benchmark::DoNotOptimize(sample_two_operand_questions(
+        pool, {"÷"}, operand_min, operand_max, answer_min, answer_max, 1, 1, 1, 1, 90, progress));
   }
 }
-BENCHMARK(BM_sample_give_up)->Unit(benchmark::kMillisecond);
+
+// Operands -100..0 are all 0, and nothing divides by 0.
+void BM_sample_give_up(benchmark::State& state) {
+  sample_give_up(state, -100, 0, 0, 100);
+}
+BENCHMARK(BM_sample_give_up)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same with a real span of operands, so every attempt makes two random draws.
 void BM_sample_give_up_drawing(benchmark::State& state) {
+  sample_give_up(state, 1, 100, 1000, 2000);
+}
+BENCHMARK(BM_sample_give_up_drawing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Operands 0..100000: every operand is a wide draw of two 15-bit values.
+void BM_sample_wide_operands(benchmark::State& state) {
   cmd_set_random_seed(fixed_seed);
   question_pool pool;
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        sample_two_operand_questions(pool, {"÷"}, 1, 100, 1000, 2000, 1, 1, 1, 1, 90));
+        sample_two_operand_questions(pool, {"+"}, 0, 100000, 0, 200000, 1, 1, 1, 1, 100'000));
   }
+  state.SetItemsProcessed(state.iterations() * 100'000);
 }
-BENCHMARK(BM_sample_give_up_drawing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sample_wide_operands)->Unit(benchmark::kMillisecond);
 
 }  // namespace

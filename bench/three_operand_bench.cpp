@@ -7,21 +7,24 @@
 #include "generation/three_operand_pools.h"
 #include "platform/commands/platform_commands.h"
 #include "pool_bytes.h"
+#include "progress_bench.h"
 
 namespace {
 
 const text_array all_operators = {"+", "-", "×", "÷"};
 
+// A benchmark's argument 1 adds a progress callback that never stops.
 void sample_pool(benchmark::State& state, const text_array& operators, int32_t operand_min,
                  int32_t operand_max, int32_t answer_min, int32_t answer_max, int32_t zero_allowed,
                  int32_t count) {
+  const generation_progress progress = progress_of_argument(state.range(0));
   question_pool pool;
   uint32_t seed = 1;
   for (auto _ : state) {
     cmd_set_random_seed(seed++);
-    const bool filled =
-        sample_three_operand_questions(pool, operators, operand_min, operand_max, answer_min,
-                                       answer_max, 1, 1, zero_allowed, zero_allowed, count);
+    const bool filled = sample_three_operand_questions(pool, operators, operand_min, operand_max,
+                                                       answer_min, answer_max, 1, 1, zero_allowed,
+                                                       zero_allowed, count, progress);
     benchmark::DoNotOptimize(filled);
     benchmark::DoNotOptimize(pool.data());
   }
@@ -32,12 +35,18 @@ void sample_pool(benchmark::State& state, const text_array& operators, int32_t o
 void BM_sample_all_four_0_100(benchmark::State& state) {
   sample_pool(state, all_operators, 0, 100, 0, 100, 1, 90);
 }
-BENCHMARK(BM_sample_all_four_0_100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sample_all_four_0_100)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// 10,000 of each operator: the reports over a long run.
+void BM_sample_all_four_0_100_large(benchmark::State& state) {
+  sample_pool(state, all_operators, 0, 100, 0, 100, 1, 10'000);
+}
+BENCHMARK(BM_sample_all_four_0_100_large)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_sample_all_four_1_20_no_zero(benchmark::State& state) {
   sample_pool(state, all_operators, 1, 20, 0, 50, 0, 90);
 }
-BENCHMARK(BM_sample_all_four_1_20_no_zero)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sample_all_four_1_20_no_zero)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_enumerate_all_four_8_values(benchmark::State& state) {
   question_pool pool;
@@ -54,27 +63,47 @@ BENCHMARK(BM_enumerate_all_four_8_values)->Unit(benchmark::kMillisecond);
 void BM_give_up_answers_above_everything(benchmark::State& state) {
   sample_pool(state, all_operators, 0, 100, 1000000000, 2000000000, 1, 90);
 }
-BENCHMARK(BM_give_up_answers_above_everything)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_give_up_answers_above_everything)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_give_up_divide_without_positive_operand(benchmark::State& state) {
   sample_pool(state, {"+", "÷"}, -5, 0, 0, 100, 1, 90);
 }
-BENCHMARK(BM_give_up_divide_without_positive_operand)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_give_up_divide_without_positive_operand)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_give_up_minus_prefixes_below_every_c(benchmark::State& state) {
   sample_pool(state, {"-"}, 10, 20, 0, 5, 1, 90);
 }
-BENCHMARK(BM_give_up_minus_prefixes_below_every_c)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_give_up_minus_prefixes_below_every_c)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Every attempt of these shares builds and judges a full candidate before it fails.
 void BM_give_up_times_beyond_32_bits(benchmark::State& state) {
   sample_pool(state, {"×"}, 2000, 2100, INT32_MIN, INT32_MAX, 1, 90);
 }
-BENCHMARK(BM_give_up_times_beyond_32_bits)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_give_up_times_beyond_32_bits)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_give_up_divide_share_out_of_range(benchmark::State& state) {
   sample_pool(state, {"÷"}, 0, 100, 1000, 2000, 1, 90);
 }
-BENCHMARK(BM_give_up_divide_share_out_of_range)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_give_up_divide_share_out_of_range)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

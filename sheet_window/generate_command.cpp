@@ -7,6 +7,7 @@
 #include "platform/controls.h"
 #include "platform/grid.h"
 #include "platform/message_box.h"
+#include "platform/progress_dialog.h"
 #include "sheet_window/application_entry.h"
 #include "sheet_window/commands.h"
 #include "sheet_window/handlers.h"
@@ -39,6 +40,15 @@ void fill_question_group(grid& sheet, int32_t row, int32_t question_column,
   grid_set_range_read_only(sheet, row, answer_column, row, answer_column, false);
 }
 
+// A slow random generation shows its progress, and 取消 stops it: what was made fills
+// the sheet, as when a generation gives up. The dialog is closed before the sheet is laid.
+bool generate_with_progress(application_window& app) {
+  progress_dialog progress(app.window.窗口.widget);
+  return generate_question_pools(
+      app.arrays, app.settings,
+      [&progress](int64_t made, int64_t total) { return progress.report(made, total); });
+}
+
 }  // namespace
 
 void generate_button_handler(application_window& app) {
@@ -63,7 +73,7 @@ void generate_button_handler(application_window& app) {
 
   global_arrays& arrays = app.arrays;
   rebuild_selected_operators(arrays.selected_operators, window);
-  const bool every_share_filled = generate_question_pools(arrays, app.settings);
+  const bool every_share_filled = generate_with_progress(app);
   sheet_layout(window.高级表格, edit_box_integer(window.编辑框_题目数量));
 
   // In sheet order: the k-th question drawn goes to serial number k.

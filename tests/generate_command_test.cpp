@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generation/pool_building.h"
@@ -19,6 +21,7 @@
 #include "platform/controls.h"
 #include "platform/grid.h"
 #include "platform/message_box.h"
+#include "platform/progress_dialog.h"
 #include "sheet_window/application_entry.h"
 #include "sheet_window/commands.h"
 #include "sheet_window/main_window.h"
@@ -303,6 +306,68 @@ TEST_F(GenerateCommand, ImpossibleRandomSettingsFillWhatThereIsAndSaySo) {
   EXPECT_EQ(messages, std::vector<std::string>{gave_up});
   for (int32_t s = 1; s <= 90; ++s) {
     EXPECT_EQ(question_at(s), "") << s;
+    expect_question_styled(s);
+  }
+}
+
+// The progress dialog's hook stands for the user: it records each time the dialog would
+// open or refresh, and presses 取消 once press_when holds.
+class GenerateProgress : public GenerateCommand {
+ protected:
+  void SetUp() override {
+    GenerateCommand::SetUp();
+    set_progress_dialog_hook([this](int64_t made, int64_t total) {
+      shown.emplace_back(made, total);
+      return press_when(made);
+    });
+  }
+  void TearDown() override {
+    set_progress_dialog_hook(nullptr);
+    GenerateCommand::TearDown();
+  }
+
+  std::function<bool(int64_t made)> press_when = [](int64_t) { return false; };
+  std::vector<std::pair<int64_t, int64_t>> shown;
+};
+
+TEST_F(GenerateProgress, FastGenerationsShowNoDialog) {
+  settings_row wide;
+  wide.operand_max = "100";
+  wide.count = "2000";
+  wide.operators = {true, true, true, true};
+  settings_row three = wide;
+  three.operand_count = "3";
+  three.count = "90";
+  for (const settings_row& row : {settings_row{}, wide, three}) {
+    enter_settings(row);
+    click_generate();
+    EXPECT_EQ(messages, std::vector<std::string>{completed});
+  }
+  EXPECT_TRUE(shown.empty());
+}
+
+// Sums up to 150 of operands up to 32767: about one attempt in 90,000 qualifies, so
+// 9,000 questions take many seconds. 取消 keeps the questions made so far: they fill the
+// first cells, the rest stay empty, and the give-up message follows.
+TEST_F(GenerateProgress, CancelFillsWhatWasMadeAndSaysSo) {
+  settings_row row;
+  row.count = "9000";
+  row.operand_max = "32767";
+  row.answer_max = "150";
+  enter_settings(row);
+  press_when = [](int64_t made) { return made > 0; };
+  click_generate();
+
+  ASSERT_FALSE(shown.empty());
+  const int64_t made = shown.back().first;
+  EXPECT_EQ(shown.back().second, 9000);
+  ASSERT_GT(made, 0);
+  ASSERT_LT(made, 9000);
+  EXPECT_EQ(messages, std::vector<std::string>{gave_up});
+  EXPECT_EQ(grid_prop_row_count(sheet()), (9000 + 89) / 90 * 32);
+  for (int32_t s = 1; s <= 9000; ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(question_at(s).empty(), s > made);
     expect_question_styled(s);
   }
 }

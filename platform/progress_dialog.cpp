@@ -1,0 +1,85 @@
+#include "platform/progress_dialog.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QString>
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+namespace {
+
+progress_dialog_hook& hook() {
+  static progress_dialog_hook installed;
+  return installed;
+}
+
+int clamped(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, 0, INT_MAX));
+}
+
+QString figures_text(int64_t made, int64_t total) {
+  return QStringLiteral("正在生成题目,已完成 %1 / %2").arg(made).arg(total);
+}
+
+}  // namespace
+
+struct progress_dialog::state {
+  QPointer<QWidget> owner;
+  QElapsedTimer clock;
+  qint64 last_refresh = -1;  // ms on the clock; -1 until the dialog opens
+  std::unique_ptr<QProgressDialog> dialog;
+  bool cancelled = false;
+
+  void open(int64_t total) {
+    dialog = std::make_unique<QProgressDialog>(figures_text(0, total), QStringLiteral("取消"), 0,
+                                               clamped(total), owner.data());
+    dialog->setWindowTitle(QStringLiteral("生成题目"));
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setMinimumDuration(0);
+    dialog->show();
+  }
+
+  void refresh(int64_t made, int64_t total) {
+    dialog->setMaximum(clamped(total));
+    dialog->setLabelText(figures_text(made, total));
+    dialog->setValue(clamped(std::min(made, total)));
+    // The task holds the thread: this is when the dialog paints and the click on 取消
+    // arrives. The dialog is modal, so no other window takes input meanwhile.
+    QCoreApplication::processEvents();
+    cancelled = dialog->wasCanceled();
+  }
+};
+
+progress_dialog::progress_dialog(QWidget* owner) : state_(std::make_unique<state>()) {
+  state_->owner = owner;
+  state_->clock.start();
+}
+
+progress_dialog::~progress_dialog() = default;
+
+bool progress_dialog::report(int64_t made, int64_t total) {
+  state& s = *state_;
+  if (s.cancelled) return false;
+  const qint64 now = s.clock.elapsed();
+  if (now < progress_dialog_delay_ms) return true;
+  if (s.last_refresh >= 0 && now - s.last_refresh < progress_dialog_refresh_ms) return true;
+  s.last_refresh = now;
+  if (hook()) {
+    s.cancelled = hook()(made, total);
+    return !s.cancelled;
+  }
+  // Before the toolkit runs there is nothing to show a dialog on.
+  if (QApplication::instance() == nullptr) return true;
+  if (!s.dialog) s.open(total);
+  s.refresh(made, total);
+  return !s.cancelled;
+}
+
+void set_progress_dialog_hook(progress_dialog_hook hook_to_set) {
+  hook() = std::move(hook_to_set);
+}

@@ -1,0 +1,100 @@
+// The progress dialog of long tasks: when it shows, what it shows, and its 取消 button.
+#include "platform/progress_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "modal_driver.h"
+
+namespace {
+
+// A task of many short steps that reports after each one, as the generation does, until
+// it is stopped or has run for limit_ms. Returns the steps done.
+int64_t run_task(progress_dialog& progress, int64_t total, qint64 limit_ms) {
+  QElapsedTimer clock;
+  clock.start();
+  int64_t made = 0;
+  while (clock.elapsed() < limit_ms) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (!progress.report(++made, total)) break;
+  }
+  return made;
+}
+
+TEST(ProgressDialog, ShortTaskShowsNothing) {
+  QWidget owner;
+  progress_dialog progress(&owner);
+  run_task(progress, 1000, progress_dialog_delay_ms / 2);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A long task opens a modal dialog over its owner with the figures; 取消 stops the task at
+// its next report, every later report says stop too, and the dialog goes with its object.
+TEST(ProgressDialog, CancelStopsTheTask) {
+  QWidget owner;
+  owner.show();
+  QString label;
+  QString caption;
+  bool over_owner = false;
+  when_modal_opens([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QProgressDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    over_owner = dialog->parentWidget() == &owner && dialog->isModal();
+    caption = dialog->windowTitle();
+    label = dialog->findChild<QLabel*>()->text();
+    QPushButton* cancel = dialog->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("取消"));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+  });
+  int64_t made = 0;
+  {
+    progress_dialog progress(&owner);
+    made = run_task(progress, 1'000'000, 20'000);
+    EXPECT_FALSE(progress.report(made + 1, 1'000'000));
+  }
+  EXPECT_TRUE(over_owner);
+  EXPECT_EQ(caption, QStringLiteral("生成题目"));
+  EXPECT_TRUE(label.contains(QStringLiteral(" / 1000000"))) << label.toStdString();
+  EXPECT_LT(made, 1'000'000);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// With the hook set no dialog opens: the hook gets the figures after the delay, and its
+// answer is the 取消 button.
+TEST(ProgressDialog, HookAnswersInsteadOfTheDialog) {
+  std::vector<std::pair<int64_t, int64_t>> seen;
+  bool modal_seen = false;
+  set_progress_dialog_hook([&](int64_t made, int64_t total) {
+    seen.emplace_back(made, total);
+    modal_seen = modal_seen || QApplication::activeModalWidget() != nullptr;
+    return seen.size() == 3;
+  });
+  QWidget owner;
+  progress_dialog progress(&owner);
+  const int64_t made = run_task(progress, 5000, 20'000);
+  set_progress_dialog_hook(nullptr);
+
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_FALSE(modal_seen);
+  EXPECT_EQ(seen.back(), std::make_pair(made, int64_t{5000}));
+  // Refreshes are spaced: many reports pass between two calls.
+  EXPECT_GT(seen[1].first - seen[0].first, 5);
+  EXPECT_FALSE(progress.report(made + 1, 5000));
+  EXPECT_EQ(seen.size(), 3u);
+}
+
+}  // namespace
