@@ -14,18 +14,17 @@ inline constexpr int32_t steps_per_report = 1024;
 
 // Counts the steps of a generation (attempts, or texts prepared) and reports every
 // steps_per_report of them. It draws no random number, so a generation with reports
-// draws what one without does. Once the callback has asked to stop, it stays stopped.
+// draws what one without does. A step costs one count and one test, with or without a
+// callback. Once the callback has asked to stop, every report says stop.
 class progress_reporter {
  public:
   progress_reporter(const generation_progress& progress, int64_t total)
       : progress_(progress), total_(total), reporting_(static_cast<bool>(progress)) {}
 
-  // One step done, made questions so far; false once the callback has asked to stop.
+  // One step done, made questions so far; false when this step's report asked to stop.
   bool go_on(int64_t made) {
-    if (!reporting_) return true;
-    if (stopped_) return false;
-    if (++steps_ < steps_per_report) return true;
-    steps_ = 0;
+    if (--steps_left_ > 0) return true;
+    steps_left_ = steps_per_report;
     return report(made);
   }
 
@@ -43,5 +42,5 @@ class progress_reporter {
   int64_t total_;
   bool reporting_;
   bool stopped_ = false;
-  int32_t steps_ = 0;
+  int32_t steps_left_ = steps_per_report;
 };

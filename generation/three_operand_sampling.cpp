@@ -255,6 +255,7 @@ bool sample_three_operand_questions(question_pool& pool, const text_array& opera
   sample_two_operand_questions(prefix_pool, operators, operand_min, operand_max, answer_min,
                                answer_max, zero_allowed_add, zero_allowed_sub, zero_allowed_mul,
                                zero_allowed_div, count_per_operator, stages.first_stage());
+  if (stages.stopped()) return false;
   const std::vector<prefix> prefixes = prefixes_of(prefix_pool, stages, pool);
   if (stages.stopped()) return false;
 
