@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/commands/platform_commands.h"
+#include "commands/platform_commands.h"
 #include "platform/controls.h"
 #include "platform/grid.h"
 #include "platform/grid_view.h"

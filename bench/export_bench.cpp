@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/commands/platform_commands.h"
+#include "commands/platform_commands.h"
 #include "platform/excel.h"
 #include "platform/grid.h"
 #include "platform/xlsx_check.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "commands/platform_commands.h"
 #include "generation/question_text.h"
 #include "generation/two_operand_pools.h"
-#include "platform/commands/platform_commands.h"
 #include "pool_bytes.h"
 #include "progress_bench.h"
 

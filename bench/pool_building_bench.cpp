@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "generation/fixed_settings_source.h"
+#include "commands/platform_commands.h"
 #include "generation/pool_building.h"
-#include "platform/commands/platform_commands.h"
+#include "tests/support/fixed_settings_source.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <climits>
 #include <string>
 
+#include "commands/platform_commands.h"
 #include "generation/three_operand_pools.h"
-#include "platform/commands/platform_commands.h"
 #include "pool_bytes.h"
 #include "progress_bench.h"
 

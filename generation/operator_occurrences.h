@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/commands/text_chars.h"
+#include "commands/text_chars.h"
 
 // The operator character that starts at pos: "+", "-", "×", "÷", or empty for any other.
 inline std::string_view operator_character_at(std::string_view text, size_t pos) {

@@ -1,9 +1,9 @@
 // Fills the pool of the current operand count with one of the four generators.
 #include "generation/pool_building.h"
 
+#include "commands/platform_commands.h"
 #include "generation/three_operand_pools.h"
 #include "generation/two_operand_pools.h"
-#include "platform/commands/platform_commands.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <bit>
 #include <utility>
 
+#include "commands/platform_commands.h"
 #include "generation/drawable_pool.h"
 #include "generation/pool_building.h"
-#include "platform/commands/platform_commands.h"
 
 void drawable_pool::forget_draws() {
   tree_.clear();

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string_view>
 
+#include "commands/platform_commands.h"
 #include "generation/operator_occurrences.h"
-#include "platform/commands/platform_commands.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Occurrence counting and taking a text apart at a separator.
+#include "commands/platform_commands.h"
 #include "generation/question_text.h"
-#include "platform/commands/platform_commands.h"
 
 int32_t count_occurrences(const std::string& text, const std::string& sought, bool case_sensitive) {
   if (text.empty() || sought.empty()) return 0;

@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "commands/platform_commands.h"
 #include "generation/candidate_tests.h"
 #include "generation/question_text.h"
 #include "generation/three_operand_pools.h"
 #include "generation/two_operand_pools.h"
-#include "platform/commands/platform_commands.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "commands/platform_commands.h"
 #include "generation/candidate_tests.h"
 #include "generation/operator_occurrences.h"
 #include "generation/question_text.h"
 #include "generation/three_operand_pools.h"
 #include "generation/two_operand_pools.h"
-#include "platform/commands/platform_commands.h"
 
 namespace {
 

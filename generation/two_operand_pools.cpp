@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/commands/platform_commands.h"
+#include "commands/platform_commands.h"
 
 namespace {
 

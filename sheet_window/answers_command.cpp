@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "commands/platform_commands.h"
 #include "generation/question_text.h"
-#include "platform/commands/platform_commands.h"
 #include "platform/controls.h"
 #include "platform/grid.h"
 #include "sheet_window/application_entry.h"

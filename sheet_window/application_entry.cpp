@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "commands/platform_commands.h"
 #include "platform/application.h"
-#include "platform/commands/platform_commands.h"
 #include "platform/visual_style.h"
 #include "sheet_window/handlers.h"
 #include "sheet_window/sheet_layout.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/commands/platform_commands.h"
+#include "commands/platform_commands.h"
 #include "platform/excel.h"
 #include "platform/file_dialog.h"
 #include "platform/grid.h"

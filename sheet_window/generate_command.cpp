@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "commands/platform_commands.h"
 #include "generation/pool_building.h"
-#include "platform/commands/platform_commands.h"
 #include "platform/controls.h"
 #include "platform/grid.h"
 #include "platform/message_box.h"

@@ -1,4 +1,4 @@
-#include "platform/commands/platform_commands.h"
+#include "commands/platform_commands.h"
 #include "platform/controls.h"
 #include "platform/message_box.h"
 #include "sheet_window/application_entry.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/platform_commands.h"
 #include "generation/pool_building.h"
-#include "platform/commands/platform_commands.h"
 #include "platform/controls.h"
 #include "platform/grid.h"
 #include "platform/grid_view.h"

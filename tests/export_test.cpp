@@ -25,8 +25,8 @@
 #include <set>
 #include <thread>
 
+#include "commands/platform_commands.h"
 #include "modal_driver.h"
-#include "platform/commands/platform_commands.h"
 #include "platform/controls.h"
 #include "platform/excel.h"
 #include "platform/file_dialog.h"

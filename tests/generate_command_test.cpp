@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "commands/platform_commands.h"
 #include "generation/pool_building.h"
-#include "platform/commands/platform_commands.h"
 #include "platform/controls.h"
 #include "platform/grid.h"
 #include "platform/message_box.h"

@@ -1,5 +1,5 @@
 // The text, number and random commands.
-#include "platform/commands/platform_commands.h"
+#include "commands/platform_commands.h"
 
 #include <gtest/gtest.h>
 

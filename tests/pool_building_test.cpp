@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "generation/fixed_settings_source.h"
-#include "platform/commands/platform_commands.h"
+#include "commands/platform_commands.h"
 #include "progress_log.h"
+#include "tests/support/fixed_settings_source.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "commands/platform_commands.h"
 #include "generation/question_text.h"
 #include "generation/three_operand_pools.h"
 #include "generation/two_operand_pools.h"
-#include "platform/commands/platform_commands.h"
 #include "progress_log.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/commands/platform_commands.h"
+#include "commands/platform_commands.h"
 #include "progress_log.h"
 
 namespace {

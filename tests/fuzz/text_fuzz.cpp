@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "commands/platform_commands.h"
 #include "generation/question_text.h"
-#include "platform/commands/platform_commands.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/commands/platform_commands.h"
+#include "commands/platform_commands.h"
 
 // std::to_chars is used throughout, because printf follows the process locale, which the
 // toolkit sets from the environment and which may use a decimal comma.

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "platform/commands/platform_commands.h"
-#include "platform/commands/text_chars.h"
+#include "commands/platform_commands.h"
+#include "commands/text_chars.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "platform/commands/text_chars.h"
+#include "commands/text_chars.h"
 
 #include <cstdint>
 #include <string>
 
-#include "platform/commands/platform_commands.h"
+#include "commands/platform_commands.h"
 
 namespace {
 

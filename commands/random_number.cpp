@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/commands/platform_commands.h"
+#include "commands/platform_commands.h"
 
 namespace {
 

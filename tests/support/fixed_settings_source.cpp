@@ -1,4 +1,4 @@
-#include "generation/fixed_settings_source.h"
+#include "tests/support/fixed_settings_source.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "platform/commands/platform_commands.h"
-#include "platform/commands/text_chars.h"
+#include "commands/platform_commands.h"
+#include "commands/text_chars.h"
 
 int32_t cmd_to_integer(std::string_view text) {
   std::size_t i = 0;
