@@ -25,8 +25,9 @@ void fill_questions(grid& sheet) {
     if (row % 32 < 2) continue;
     for (int32_t column = 1; column < 9; column += 3) {
       const int32_t a = cmd_random_number(0, 999), b = cmd_random_number(0, 999);
-      grid_set_cell_content(sheet, row, column, 1, cmd_to_text(a) + "+" + cmd_to_text(b) + "=");
-      grid_set_cell_content(sheet, row, column + 1, 1, static_cast<double>(a + b));
+      grid_set_cell_content(sheet, row, column, grid_text_cell,
+                            cmd_to_text(a) + "+" + cmd_to_text(b) + "=");
+      grid_set_cell_content(sheet, row, column + 1, grid_text_cell, static_cast<double>(a + b));
     }
   }
 }

@@ -32,11 +32,12 @@ void filled_sheet(grid& g, int32_t n) {
   for (int32_t k = 0; k < n; ++k) {
     const int32_t row = question_row(k / questions_per_page, (k % questions_per_page) / 3 + 1);
     const int32_t c = 3 * (k % 3);
-    grid_set_cell_content(g, row, c + 1, 1,
+    grid_set_cell_content(g, row, c + 1, grid_text_cell,
                           std::to_string(k % 9973) + "×" + std::to_string(k % 997) + "+" +
                               std::to_string(k % 9941) + "=");
-    grid_set_cell_content(g, row, c + 2, 1, std::to_string((k % 9973) * (k % 997) + k % 9941));
-    grid_set_range_text_colour(g, row, c + 2, row, c + 2, 0x00FF0000);
+    grid_set_cell_content(g, row, c + 2, grid_text_cell,
+                          std::to_string((k % 9973) * (k % 997) + k % 9941));
+    grid_set_range_text_colour(g, {row, c + 2, row, c + 2}, 0x00FF0000);
   }
 }
 
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   // The window's own font and look.
   init_runtime();
-  apply_visual_style(3);
+  apply_visual_style(visual_style_standard);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -25,10 +25,10 @@ void filled_sheet(grid& g, int32_t n) {
   sheet_layout(g, n);
   for (int32_t k = 0; k < n; ++k) {
     const int32_t row = 32 * (k / 90) + (k % 90) / 3 + 2, c = 3 * (k % 3);
-    grid_set_cell_content(g, row, c + 1, 1,
+    grid_set_cell_content(g, row, c + 1, grid_text_cell,
                           std::to_string(k % 97) + "+" + std::to_string(k % 89) + "=");
-    grid_set_cell_content(g, row, c + 2, 1, std::to_string(k % 97 + k % 89));
-    grid_set_range_text_colour(g, row, c + 2, row, c + 2, 0x00FF0000);
+    grid_set_cell_content(g, row, c + 2, grid_text_cell, std::to_string(k % 97 + k % 89));
+    grid_set_range_text_colour(g, {row, c + 2, row, c + 2}, 0x00FF0000);
   }
 }
 

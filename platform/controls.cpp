@@ -39,7 +39,7 @@ QString accepted_part(const QString& text) {
 }
 
 // An edit box that takes only digits, "-" and control characters from the keyboard;
-// pasted text is not filtered. Input mode 7 rewrites its text as a whole number when it
+// pasted text is not filtered. An integer box rewrites its text as a whole number when it
 // loses the focus; every box then raises its lost-focus event.
 class filtered_edit : public QLineEdit {
  public:
@@ -78,7 +78,7 @@ class filtered_edit : public QLineEdit {
     // The box's own context menu does not take the focus away; a window being closed (it is
     // hidden already when it gives up the focus) runs no handler any more.
     if (event->reason() == Qt::PopupFocusReason || window()->isHidden()) return;
-    if (input_mode_ == 7) {
+    if (input_mode_ == input_mode_integer) {
       const std::string current = text().toStdString();
       const std::string rewritten = integer_input_text(current);
       if (rewritten != current) setText(to_q(rewritten));

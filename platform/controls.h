@@ -38,7 +38,12 @@ std::string control_prop_caption(const control& c);
 bool control_prop_enabled(const control& c);
 bool control_prop_visible(const control& c);
 
-// The rewrite of an input mode 7 box when it loses the focus: the text read as a 64-bit
+// Edit boxes' input modes. Both take only digits, "-" and control characters typed from the
+// keyboard; an integer box also rewrites its text as a whole number when it loses the focus.
+inline constexpr int32_t input_mode_digits = 3;
+inline constexpr int32_t input_mode_integer = 7;
+
+// The rewrite of an integer box when it loses the focus: the text read as a 64-bit
 // integer, clamped to 32 bits, "%d", "0" becoming the empty text.
 std::string integer_input_text(std::string_view text);
 
@@ -61,7 +66,7 @@ struct control_design {
   std::string_view parent;  // a control's name; empty: the window
   event_handler handler;    // clicked for a button, lost focus for an edit box
   control* handle;          // filled by load_startup_window; none for the grid
-  int32_t input_mode = 0;   // edit boxes: 3 or 7
+  int32_t input_mode = 0;   // edit boxes: input_mode_*
   int32_t checked = 0;      // check boxes: 1 ticked; drop-down lists: the selected index
   std::vector<std::string_view> items = {};  // drop-down lists
   uint32_t text_colour = 0x00000000;         // labels, 0x00BBGGRR

@@ -108,13 +108,13 @@ std::optional<double> as_number(const std::string& text) {
 
 std::optional<lxw_format_alignments> horizontal_alignment(int32_t excel_constant) {
   switch (excel_constant) {
-    case 1:
-      return LXW_ALIGN_NONE;  // general
-    case -4131:
+    case excel_align_general:
+      return LXW_ALIGN_NONE;
+    case excel_align_left:
       return LXW_ALIGN_LEFT;
-    case -4108:
+    case excel_align_centre:
       return LXW_ALIGN_CENTER;
-    case -4152:
+    case excel_align_right:
       return LXW_ALIGN_RIGHT;
     default:
       return std::nullopt;
@@ -123,11 +123,11 @@ std::optional<lxw_format_alignments> horizontal_alignment(int32_t excel_constant
 
 std::optional<lxw_format_alignments> vertical_alignment(int32_t excel_constant) {
   switch (excel_constant) {
-    case -4160:
+    case excel_align_top:
       return LXW_ALIGN_VERTICAL_TOP;
-    case -4108:
+    case excel_align_centre:
       return LXW_ALIGN_VERTICAL_CENTER;
-    case -4107:
+    case excel_align_bottom:
       return LXW_ALIGN_VERTICAL_BOTTOM;
     default:
       return std::nullopt;

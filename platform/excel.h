@@ -20,7 +20,13 @@ struct excel_workbook {
   std::string range_end;
 };
 
+// The spreadsheet's alignment constants.
+inline constexpr int32_t excel_align_general = 1;
+inline constexpr int32_t excel_align_left = -4131;
 inline constexpr int32_t excel_align_centre = -4108;
+inline constexpr int32_t excel_align_right = -4152;
+inline constexpr int32_t excel_align_top = -4160;
+inline constexpr int32_t excel_align_bottom = -4107;
 
 void excel_app_create(excel_application& app);
 void excel_workbook_new(excel_workbook& workbook, excel_application& app);

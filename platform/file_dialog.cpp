@@ -46,7 +46,7 @@ void common_dialog_prop_file_name(file_dialog& dialog, std::string_view file_nam
 int32_t cmd_common_dialog_open(file_dialog& dialog) {
   QFileDialog box(QApplication::activeWindow());
   box.setOption(QFileDialog::DontUseNativeDialog);
-  if (dialog.kind == 1) {
+  if (dialog.kind == file_dialog_save_as) {
     box.setAcceptMode(QFileDialog::AcceptSave);
     box.setFileMode(QFileDialog::AnyFile);
     box.setOption(QFileDialog::DontConfirmOverwrite);

@@ -5,8 +5,11 @@
 #include <string>
 #include <string_view>
 
+// A dialog's kind: Save As; any other kind opens an existing file.
+inline constexpr int32_t file_dialog_save_as = 1;
+
 struct file_dialog {
-  int32_t kind = 0;               // 1: Save As
+  int32_t kind = 0;               // file_dialog_save_as or an open dialog
   std::string filter;             // "description|pattern", one entry
   std::string default_extension;  // added to a name typed without one
   std::string file_name;          // the path chosen last; the next open starts with it

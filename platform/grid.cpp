@@ -23,20 +23,21 @@ bool inside(const grid& g, int32_t row, int32_t column) {
 }
 
 // Clamps the last row and column to the grid; false when nothing is left to work on.
-bool clamp_range(const grid& g, int32_t first_row, int32_t first_column, int32_t& last_row,
-                 int32_t& last_column) {
-  if (first_row < 0 || first_column < 0 || last_row < 0 || last_column < 0) return false;
-  last_row = std::min(last_row, g.rows - 1);
-  last_column = std::min(last_column, g.columns - 1);
-  return first_row <= last_row && first_column <= last_column;
+bool clamp_range(const grid& g, grid_range& range) {
+  if (range.first_row < 0 || range.first_column < 0 || range.last_row < 0 || range.last_column < 0)
+    return false;
+  range.last_row = std::min(range.last_row, g.rows - 1);
+  range.last_column = std::min(range.last_column, g.columns - 1);
+  return range.first_row <= range.last_row && range.first_column <= range.last_column;
 }
 
 template <typename Change>
-void for_range(grid& g, int32_t first_row, int32_t first_column, int32_t last_row,
-               int32_t last_column, Change change) {
-  if (!clamp_range(g, first_row, first_column, last_row, last_column)) return;
-  for (int32_t r = first_row; r <= last_row; ++r) {
-    for (int32_t c = first_column; c <= last_column; ++c) change(g.cells[cell_index(g, r, c)]);
+void for_range(grid& g, grid_range range, Change change) {
+  if (!clamp_range(g, range)) return;
+  for (int32_t r = range.first_row; r <= range.last_row; ++r) {
+    for (int32_t c = range.first_column; c <= range.last_column; ++c) {
+      change(g.cells[cell_index(g, r, c)]);
+    }
   }
   note_change(g, false);
 }
@@ -103,52 +104,40 @@ void grid_clear(grid& g) {
   note_change(g, true);
 }
 
-void grid_set_range_back_colour(grid& g, int32_t first_row, int32_t first_column, int32_t last_row,
-                                int32_t last_column, uint32_t colour) {
-  for_range(g, first_row, first_column, last_row, last_column,
-            [colour](grid_cell& cell) { cell.back_colour = colour; });
+void grid_set_range_back_colour(grid& g, const grid_range& range, uint32_t colour) {
+  for_range(g, range, [colour](grid_cell& cell) { cell.back_colour = colour; });
 }
 
-void grid_set_range_text_colour(grid& g, int32_t first_row, int32_t first_column, int32_t last_row,
-                                int32_t last_column, uint32_t colour) {
-  for_range(g, first_row, first_column, last_row, last_column,
-            [colour](grid_cell& cell) { cell.text_colour = colour; });
+void grid_set_range_text_colour(grid& g, const grid_range& range, uint32_t colour) {
+  for_range(g, range, [colour](grid_cell& cell) { cell.text_colour = colour; });
 }
 
-void grid_set_range_font_size(grid& g, int32_t first_row, int32_t first_column, int32_t last_row,
-                              int32_t last_column, int32_t height) {
-  for_range(g, first_row, first_column, last_row, last_column,
-            [height](grid_cell& cell) { cell.font_height = height; });
+void grid_set_range_font_size(grid& g, const grid_range& range, int32_t height) {
+  for_range(g, range, [height](grid_cell& cell) { cell.font_height = height; });
 }
 
-void grid_set_range_font_style(grid& g, int32_t first_row, int32_t first_column, int32_t last_row,
-                               int32_t last_column, int32_t style) {
-  for_range(g, first_row, first_column, last_row, last_column,
-            [style](grid_cell& cell) { cell.font_style = style; });
+void grid_set_range_font_style(grid& g, const grid_range& range, int32_t style) {
+  for_range(g, range, [style](grid_cell& cell) { cell.font_style = style; });
 }
 
-void grid_set_range_alignment(grid& g, int32_t first_row, int32_t first_column, int32_t last_row,
-                              int32_t last_column, int32_t alignment) {
-  for_range(g, first_row, first_column, last_row, last_column,
-            [alignment](grid_cell& cell) { cell.alignment = alignment; });
+void grid_set_range_alignment(grid& g, const grid_range& range, int32_t alignment) {
+  for_range(g, range, [alignment](grid_cell& cell) { cell.alignment = alignment; });
 }
 
-void grid_set_range_read_only(grid& g, int32_t first_row, int32_t first_column, int32_t last_row,
-                              int32_t last_column, bool read_only) {
-  for_range(g, first_row, first_column, last_row, last_column,
-            [read_only](grid_cell& cell) { cell.read_only = read_only; });
+void grid_set_range_read_only(grid& g, const grid_range& range, bool read_only) {
+  for_range(g, range, [read_only](grid_cell& cell) { cell.read_only = read_only; });
 }
 
 void grid_set_cell_content(grid& g, int32_t row, int32_t column, int32_t kind,
                            std::string_view text) {
   // Only text cells exist in this grid.
-  if (kind != 1 || !inside(g, row, column)) return;
+  if (kind != grid_text_cell || !inside(g, row, column)) return;
   g.cells[cell_index(g, row, column)].text.assign(text);
   note_change(g, false);
 }
 
 void grid_set_cell_content(grid& g, int32_t row, int32_t column, int32_t kind, double number) {
-  if (kind != 1 || !inside(g, row, column)) return;
+  if (kind != grid_text_cell || !inside(g, row, column)) return;
   g.cells[cell_index(g, row, column)].text = shortest_decimal(number);
   note_change(g, false);
 }

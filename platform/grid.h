@@ -12,13 +12,25 @@
 inline constexpr uint32_t grid_default_back_colour = 0x00FFFFFF;
 inline constexpr uint32_t grid_default_text_colour = 0x00000000;
 
+// A cell's alignment: the grid centres every cell vertically.
+inline constexpr int32_t grid_align_default = 0;  // left
+inline constexpr int32_t grid_align_centre = 2;
+inline constexpr int32_t grid_align_right = 3;
+// A cell's font style: a sum of these bits.
+inline constexpr int32_t grid_font_bold = 1;
+inline constexpr int32_t grid_font_italic = 2;
+inline constexpr int32_t grid_font_underline = 4;
+inline constexpr int32_t grid_font_strike_out = 8;
+// The kind of cell grid_set_cell_content makes; a text cell is the only kind.
+inline constexpr int32_t grid_text_cell = 1;
+
 struct grid_cell {
   std::string text;
   uint32_t back_colour = grid_default_back_colour;
   uint32_t text_colour = grid_default_text_colour;
   int32_t font_height = 0;  // 0: the grid's default cell font
-  int32_t font_style = 0;   // 1: bold
-  int32_t alignment = 0;    // 0: the grid's default, 2: centred horizontally
+  int32_t font_style = 0;   // grid_font_* bits
+  int32_t alignment = grid_align_default;
   bool read_only = false;
 };
 
@@ -62,21 +74,15 @@ void grid_clear(grid& g);
 
 // Range operations: inclusive bounds; the last row and column are clamped to the grid;
 // nothing happens for a negative index or a reversed or empty range.
-void grid_set_range_back_colour(grid& g, int32_t first_row, int32_t first_column, int32_t last_row,
-                                int32_t last_column, uint32_t colour);
-void grid_set_range_text_colour(grid& g, int32_t first_row, int32_t first_column, int32_t last_row,
-                                int32_t last_column, uint32_t colour);
-void grid_set_range_font_size(grid& g, int32_t first_row, int32_t first_column, int32_t last_row,
-                              int32_t last_column, int32_t height);
-void grid_set_range_font_style(grid& g, int32_t first_row, int32_t first_column, int32_t last_row,
-                               int32_t last_column, int32_t style);
-void grid_set_range_alignment(grid& g, int32_t first_row, int32_t first_column, int32_t last_row,
-                              int32_t last_column, int32_t alignment);
-void grid_set_range_read_only(grid& g, int32_t first_row, int32_t first_column, int32_t last_row,
-                              int32_t last_column, bool read_only);
+void grid_set_range_back_colour(grid& g, const grid_range& range, uint32_t colour);
+void grid_set_range_text_colour(grid& g, const grid_range& range, uint32_t colour);
+void grid_set_range_font_size(grid& g, const grid_range& range, int32_t height);
+void grid_set_range_font_style(grid& g, const grid_range& range, int32_t style);
+void grid_set_range_alignment(grid& g, const grid_range& range, int32_t alignment);
+void grid_set_range_read_only(grid& g, const grid_range& range, bool read_only);
 
-// Kind 1: a text cell. A number is stored as its shortest decimal form of up to
-// 13 significant digits. Colours, font, alignment and read-only state stay.
+// Kind grid_text_cell: a text cell; another kind does nothing. A number is stored as its shortest
+// decimal form of up to 13 significant digits. Colours, font, alignment and read-only state stay.
 void grid_set_cell_content(grid& g, int32_t row, int32_t column, int32_t kind,
                            std::string_view text);
 void grid_set_cell_content(grid& g, int32_t row, int32_t column, int32_t kind, double number);

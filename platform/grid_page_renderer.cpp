@@ -197,8 +197,9 @@ void render_grid_page(QPainter& painter, const grid& g, const grid_page_plan& pl
         const QString text =
             QString::fromUtf8(cell.text.data(), static_cast<qsizetype>(cell.text.size()));
         // A little room at the side a text leans on; a centred text may use the whole width.
-        const QRectF text_box =
-            cell.alignment == 2 ? box : box.adjusted(text_padding * s, 0, -text_padding * s, 0);
+        const QRectF text_box = cell.alignment == grid_align_centre
+                                    ? box
+                                    : box.adjusted(text_padding * s, 0, -text_padding * s, 0);
         painter.setFont(grid_fitting_font(font_for(cell.font_height, cell.font_style), text,
                                           text_box.width(), painter.device()));
         painter.setPen(grid_colour(cell.text_colour));

@@ -163,7 +163,8 @@ class grid_table_model : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (role != Qt::EditRole || !index.isValid()) return false;
     if (grid_cell_at(grid_, index.row(), index.column()).read_only) return false;
-    grid_set_cell_content(grid_, index.row(), index.column(), 1, value.toString().toStdString());
+    grid_set_cell_content(grid_, index.row(), index.column(), grid_text_cell,
+                          value.toString().toStdString());
     return true;
   }
 
@@ -224,9 +225,9 @@ QColor grid_colour(uint32_t bgr) {
 
 Qt::Alignment grid_horizontal_alignment(int32_t alignment) {
   switch (alignment) {
-    case 2:
+    case grid_align_centre:
       return Qt::AlignHCenter;
-    case 3:
+    case grid_align_right:
       return Qt::AlignRight;
     default:
       return Qt::AlignLeft;
@@ -234,10 +235,10 @@ Qt::Alignment grid_horizontal_alignment(int32_t alignment) {
 }
 
 void apply_grid_font_style(QFont& font, int32_t style) {
-  font.setBold((style & 1) != 0);
-  font.setItalic((style & 2) != 0);
-  font.setUnderline((style & 4) != 0);
-  font.setStrikeOut((style & 8) != 0);
+  font.setBold((style & grid_font_bold) != 0);
+  font.setItalic((style & grid_font_italic) != 0);
+  font.setUnderline((style & grid_font_underline) != 0);
+  font.setStrikeOut((style & grid_font_strike_out) != 0);
 }
 
 int grid_font_pixel_size(int32_t font_height) {

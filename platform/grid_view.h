@@ -21,9 +21,9 @@ int grid_font_pixel_size(int32_t font_height);
 
 // A cell's look, shared by the screen and the printed page. A grid colour is 0x00BBGGRR.
 QColor grid_colour(uint32_t bgr);
-// A cell alignment: 2 centred, 3 right, anything else left.
+// A cell alignment: grid_align_centre, grid_align_right, anything else left.
 Qt::Alignment grid_horizontal_alignment(int32_t alignment);
-// A cell font style, bits: 1 bold, 2 italic, 4 underlined, 8 struck out.
+// A cell font style of grid_font_* bits.
 void apply_grid_font_style(QFont& font, int32_t style);
 
 // The font at which a cell's text fits room, in the units of device (the screen when null):

@@ -6,6 +6,9 @@
 #include <functional>
 #include <string>
 
+// The flags of a box with one OK button, the only box there is.
+inline constexpr int32_t message_box_ok = 0;
+
 // A modal box with one OK button and the caption "信息："; returns when it is closed.
 void cmd_message_box(const std::string& text, int32_t flags);
 // A modal box with an error icon and one OK button.

@@ -39,7 +39,7 @@ QCheckBox::indicator { width: 13px; height: 13px; }
 }  // namespace
 
 void apply_visual_style(int32_t style) {
-  if (style != 3) return;
+  if (style != visual_style_standard) return;
   auto* application = qobject_cast<QApplication*>(QApplication::instance());
   if (application == nullptr) return;
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {

@@ -4,5 +4,7 @@
 
 #include <cstdint>
 
-// Style 3 is the one look this service has; other values do nothing.
+// The one look this service has; other values do nothing.
+inline constexpr int32_t visual_style_standard = 3;
+
 void apply_visual_style(int32_t style);

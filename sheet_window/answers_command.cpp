@@ -25,10 +25,10 @@ std::string answer_text(const std::string& question) {
 }
 
 void show_answer(grid& sheet, int32_t row, int32_t column, const std::string& question) {
-  grid_set_range_back_colour(sheet, row, column, row, column, shown_answer_back_colour);
+  grid_set_range_back_colour(sheet, {row, column, row, column}, shown_answer_back_colour);
   const std::string answer = answer_text(question);
-  grid_set_range_text_colour(sheet, row, column, row, column, shown_answer_text_colour);
-  grid_set_cell_content(sheet, row, column, 1, answer);
+  grid_set_range_text_colour(sheet, {row, column, row, column}, shown_answer_text_colour);
+  grid_set_cell_content(sheet, row, column, grid_text_cell, answer);
 }
 
 // Right when the typed number lies within 1e-7 of the number that would be shown.
@@ -37,7 +37,7 @@ void grade_answer(grid& sheet, int32_t row, int32_t column, const std::string& q
   const double typed = cmd_to_number(grid_get_cell_content(sheet, row, column).value_or(""));
   const double expected = cmd_to_number(answer);
   if (std::fabs(typed - expected) > 1e-7) {
-    grid_set_range_back_colour(sheet, row, column, row, column, wrong_answer_back_colour);
+    grid_set_range_back_colour(sheet, {row, column, row, column}, wrong_answer_back_colour);
   }
 }
 

@@ -19,7 +19,7 @@ application_window::~application_window() {
 }
 
 void window_created_handler(application_window& app) {
-  apply_visual_style(3);
+  apply_visual_style(visual_style_standard);
   sheet_layout(app.window.高级表格, 90);
   cmd_set_random_seed();
 }

@@ -24,7 +24,7 @@ bool merged_title_row(int32_t grid_row) {
 
 void export_sheet(file_dialog& dialog, const grid& sheet, excel_application& app,
                   excel_workbook& workbook) {
-  common_dialog_prop_kind(dialog, 1);
+  common_dialog_prop_kind(dialog, file_dialog_save_as);
   common_dialog_prop_filter(dialog, "EXCEL文件|*.xlsx");
   common_dialog_prop_default_extension(dialog, ".xlsx");
   if (cmd_common_dialog_open(dialog) == 0) return;
@@ -35,7 +35,8 @@ void export_sheet(file_dialog& dialog, const grid& sheet, excel_application& app
       excel_sheet_save_as(workbook, common_dialog_prop_file_name(dialog));
   excel_workbook_release(workbook);
   excel_app_quit(app);
-  cmd_message_box(saved.written ? "试卷导出完成..." : "试卷导出失败:" + saved.reason, 0);
+  cmd_message_box(saved.written ? "试卷导出完成..." : "试卷导出失败:" + saved.reason,
+                  message_box_ok);
 }
 
 void copy_sheet_to_workbook(const grid& sheet, excel_application& app, excel_workbook& workbook) {

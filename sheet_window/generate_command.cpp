@@ -31,13 +31,13 @@ void rebuild_selected_operators(text_array& operators, main_window& window) {
 void fill_question_group(grid& sheet, int32_t row, int32_t question_column,
                          const std::string& question) {
   const int32_t answer_column = question_column + 1;
-  grid_set_cell_content(sheet, row, question_column, 1, question);
-  grid_set_range_font_size(sheet, row, question_column, row, question_column, 18);
-  grid_set_range_read_only(sheet, row, question_column, row, question_column, true);
-  grid_set_range_alignment(sheet, row, question_column, row, question_column, 2);
-  grid_set_range_font_size(sheet, row, answer_column, row, answer_column, 18);
-  grid_set_range_alignment(sheet, row, answer_column, row, answer_column, 2);
-  grid_set_range_read_only(sheet, row, answer_column, row, answer_column, false);
+  grid_set_cell_content(sheet, row, question_column, grid_text_cell, question);
+  grid_set_range_font_size(sheet, {row, question_column, row, question_column}, 18);
+  grid_set_range_read_only(sheet, {row, question_column, row, question_column}, true);
+  grid_set_range_alignment(sheet, {row, question_column, row, question_column}, grid_align_centre);
+  grid_set_range_font_size(sheet, {row, answer_column, row, answer_column}, 18);
+  grid_set_range_alignment(sheet, {row, answer_column, row, answer_column}, grid_align_centre);
+  grid_set_range_read_only(sheet, {row, answer_column, row, answer_column}, false);
 }
 
 // A slow random generation shows its progress, and 取消 stops it: what was made fills
@@ -56,18 +56,18 @@ void generate_button_handler(application_window& app) {
   const int32_t answer_min = edit_box_integer(window.编辑框_范围_小);
   const int32_t answer_max = edit_box_integer(window.编辑框_范围_大);
   if (answer_min > answer_max) {
-    cmd_message_box("答案范围最小值不能比最大值大", 0);
+    cmd_message_box("答案范围最小值不能比最大值大", message_box_ok);
     return;
   }
   const int32_t operand_min = edit_box_integer(window.编辑框_参数范围_小);
   const int32_t operand_max = edit_box_integer(window.编辑框_参数范围_大);
   if (operand_min > operand_max) {
-    cmd_message_box("运算范围最小值不能比最大值大", 0);
+    cmd_message_box("运算范围最小值不能比最大值大", message_box_ok);
     return;
   }
   const int32_t count = edit_box_integer(window.编辑框_题目数量);
   if (count > max_question_count) {
-    cmd_message_box("题目数量不能大于" + std::to_string(max_question_count), 0);
+    cmd_message_box("题目数量不能大于" + std::to_string(max_question_count), message_box_ok);
     return;
   }
 

@@ -8,7 +8,7 @@
 void question_count_lost_focus_handler(application_window& app) {
   edit_box& box = app.window.编辑框_题目数量;
   if (cmd_to_integer(edit_box_prop_content(box)) < 1) {
-    cmd_message_box("题目数量不能小于1", 0);
+    cmd_message_box("题目数量不能小于1", message_box_ok);
     edit_box_prop_content(box, "90");
   }
 }

@@ -63,12 +63,12 @@ std::string question_of(int32_t serial) {
 
 void put_question(int32_t serial, const std::string& question) {
   const cell_place at = place_of(serial);
-  grid_set_cell_content(sheet(), at.row, at.question_column, 1, question);
+  grid_set_cell_content(sheet(), at.row, at.question_column, grid_text_cell, question);
 }
 
 void put_answer(int32_t serial, const std::string& typed) {
   const cell_place at = place_of(serial);
-  grid_set_cell_content(sheet(), at.row, at.answer_column, 1, typed);
+  grid_set_cell_content(sheet(), at.row, at.answer_column, grid_text_cell, typed);
 }
 
 // Every cell equal, except the answer cells of the serial numbers in changed.
@@ -259,7 +259,7 @@ TEST_F(AnswersCommand, EmptyQuestionEndsOnlyItsOwnPage) {
 TEST_F(AnswersCommand, ShowingReplacesTypedTextInBlueOnWhite) {
   put_question(1, "3+4=");
   put_answer(1, "99");
-  grid_set_range_back_colour(sheet(), 2, 2, 2, 2, red);
+  grid_set_range_back_colour(sheet(), {2, 2, 2, 2}, red);
   show_answers();
   EXPECT_EQ(answer_cell(1).text, "7");
   EXPECT_EQ(answer_cell(1).text_colour, blue);

@@ -71,7 +71,7 @@ TEST_F(DialogLanguage, StandardDialogsAndButtonsFollowTheDesktop) {
       {"message box",
        [] {
          set_modal_box_hook(nullptr);  // the real box, not the fixture's record of it
-         cmd_message_box("试卷导出完成...", 0);
+         cmd_message_box("试卷导出完成...", message_box_ok);
        },
        [](QWidget* modal) {
          auto* box = qobject_cast<QMessageBox*>(modal);

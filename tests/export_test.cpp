@@ -246,16 +246,16 @@ TEST_F(ExportCommand, answers_export_as_the_texts_shown) {
       {3, 7, "8÷2=", std::nullopt, "四", "四"},
   };
   for (const row& r : rows) {
-    grid_set_cell_content(sheet, r.grid_row, r.grid_column, 1, r.question);
+    grid_set_cell_content(sheet, r.grid_row, r.grid_column, grid_text_cell, r.question);
     if (r.number)
-      grid_set_cell_content(sheet, r.grid_row, r.grid_column + 1, 1, *r.number);
+      grid_set_cell_content(sheet, r.grid_row, r.grid_column + 1, grid_text_cell, *r.number);
     else
-      grid_set_cell_content(sheet, r.grid_row, r.grid_column + 1, 1, r.typed);
+      grid_set_cell_content(sheet, r.grid_row, r.grid_column + 1, grid_text_cell, r.typed);
   }
-  grid_set_range_text_colour(sheet, 2, 0, 31, 8, 0x00FF0000);
-  grid_set_range_back_colour(sheet, 3, 2, 3, 2, 0x000000FF);
-  grid_set_range_font_size(sheet, 2, 0, 31, 8, 26);
-  grid_set_range_font_style(sheet, 2, 0, 31, 8, 1);
+  grid_set_range_text_colour(sheet, {2, 0, 31, 8}, 0x00FF0000);
+  grid_set_range_back_colour(sheet, {3, 2, 3, 2}, 0x000000FF);
+  grid_set_range_font_size(sheet, {2, 0, 31, 8}, 26);
+  grid_set_range_font_style(sheet, {2, 0, 31, 8}, grid_font_bold);
   grid_set_row_height(sheet, 5, 80);
   const std::string path = path_of("answers.xlsx");
   export_as(sheet, path);
@@ -292,7 +292,7 @@ TEST_F(ExportCommand, the_next_export_starts_with_the_path_chosen_last) {
   const dialog_seen opened_first = export_as(sheet, first);
   EXPECT_TRUE(opened_first.start.isEmpty() || !opened_first.start.endsWith(".xlsx"));
 
-  grid_set_cell_content(sheet, 2, 1, 1, std::string("1+1="));
+  grid_set_cell_content(sheet, 2, 1, grid_text_cell, std::string("1+1="));
   const dialog_seen opened_second = export_as(sheet, "");  // accepted as it opened
   EXPECT_EQ(opened_second.start.toStdString(), first);
   EXPECT_EQ(messages, (std::vector<std::string>{completed, completed}));
@@ -343,9 +343,10 @@ const grid& sheet_of_100000_questions() {
     for (int32_t row = 0; row < grid_prop_row_count(g); ++row) {
       if (row % 32 < 2) continue;
       for (int32_t column = 1; column < 9; column += 3) {
-        grid_set_cell_content(g, row, column, 1,
+        grid_set_cell_content(g, row, column, grid_text_cell,
                               cmd_to_text(row) + "+" + cmd_to_text(column) + "=");
-        grid_set_cell_content(g, row, column + 1, 1, static_cast<double>(row + column));
+        grid_set_cell_content(g, row, column + 1, grid_text_cell,
+                              static_cast<double>(row + column));
       }
     }
     return g;
@@ -481,7 +482,7 @@ TEST_F(ExportCommand, a_full_disk_fails_with_its_reason_and_keeps_the_old_file) 
 TEST_F(ExportCommand, a_full_temporary_folder_does_not_spoil_the_workbook) {
   grid sheet;
   sheet_layout(sheet, 300);
-  grid_set_cell_content(sheet, 127, 8, 1, std::string("last"));
+  grid_set_cell_content(sheet, 127, 8, grid_text_cell, std::string("last"));
   const fs::path temporary = folder / "tmp";
   fs::create_directory(temporary);
   const std::string path = path_of("sheet.xlsx");
@@ -550,7 +551,7 @@ TEST_F(ExportCommand, a_link_as_target_writes_the_file_it_names) {
   fs::create_directory(folder / "sub");
   grid sheet;
   sheet_layout(sheet, 90);
-  grid_set_cell_content(sheet, 2, 1, 1, std::string("1+1="));
+  grid_set_cell_content(sheet, 2, 1, grid_text_cell, std::string("1+1="));
   struct row {
     const char* name;
     std::vector<std::pair<std::string, std::string>> links;  // link, what it holds

@@ -39,40 +39,40 @@ int32_t count_touched(const grid& g) {
 
 struct range_case {
   const char* name;
-  int32_t first_row, first_column, last_row, last_column;
+  grid_range range;
   int32_t touched;  // cells changed on the design grid of 32 × 9
 };
 
 TEST(GridRange, ClampsTheLastIndexAndIgnoresBadRanges) {
   const range_case cases[] = {
-      {"one cell", 2, 3, 2, 3, 1},
-      {"whole grid", 0, 0, 31, 8, 288},
-      {"last row clamped", 0, 0, 32, 8, 288},
-      {"both clamped far", 30, 7, 1000, 1000, 4},
-      {"negative first row", -1, 0, 3, 3, 0},
-      {"negative first column", 0, -1, 3, 3, 0},
-      {"negative last row", 0, 0, -1, 3, 0},
-      {"reversed rows", 5, 0, 4, 8, 0},
-      {"reversed columns", 0, 5, 3, 4, 0},
-      {"starts below the grid", 32, 0, 40, 8, 0},
-      {"starts right of the grid", 0, 9, 3, 12, 0},
+      {"one cell", {2, 3, 2, 3}, 1},
+      {"whole grid", {0, 0, 31, 8}, 288},
+      {"last row clamped", {0, 0, 32, 8}, 288},
+      {"both clamped far", {30, 7, 1000, 1000}, 4},
+      {"negative first row", {-1, 0, 3, 3}, 0},
+      {"negative first column", {0, -1, 3, 3}, 0},
+      {"negative last row", {0, 0, -1, 3}, 0},
+      {"reversed rows", {5, 0, 4, 8}, 0},
+      {"reversed columns", {0, 5, 3, 4}, 0},
+      {"starts below the grid", {32, 0, 40, 8}, 0},
+      {"starts right of the grid", {0, 9, 3, 12}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     grid g;
-    grid_set_range_font_size(g, c.first_row, c.first_column, c.last_row, c.last_column, 18);
+    grid_set_range_font_size(g, c.range, 18);
     EXPECT_EQ(count_touched(g), c.touched);
   }
 }
 
 TEST(GridRange, EachOperationSetsItsOwnAttributeOnly) {
   grid g;
-  grid_set_cell_content(g, 1, 1, 1, "a");
-  grid_set_range_back_colour(g, 0, 0, 1, 1, 0x000000FF);
-  grid_set_range_text_colour(g, 1, 1, 1, 1, 0x00FF0000);
-  grid_set_range_font_style(g, 1, 1, 1, 1, 1);
-  grid_set_range_alignment(g, 1, 1, 1, 1, 2);
-  grid_set_range_read_only(g, 1, 1, 1, 1, true);
+  grid_set_cell_content(g, 1, 1, grid_text_cell, "a");
+  grid_set_range_back_colour(g, {0, 0, 1, 1}, 0x000000FF);
+  grid_set_range_text_colour(g, {1, 1, 1, 1}, 0x00FF0000);
+  grid_set_range_font_style(g, {1, 1, 1, 1}, grid_font_bold);
+  grid_set_range_alignment(g, {1, 1, 1, 1}, grid_align_centre);
+  grid_set_range_read_only(g, {1, 1, 1, 1}, true);
   const grid_cell& cell = grid_cell_at(g, 1, 1);
   EXPECT_EQ(cell.text, "a");
   EXPECT_EQ(cell.back_colour, 0x000000FFu);
@@ -84,10 +84,10 @@ TEST(GridRange, EachOperationSetsItsOwnAttributeOnly) {
   EXPECT_EQ(grid_cell_at(g, 0, 0).back_colour, 0x000000FFu);
   EXPECT_EQ(grid_cell_at(g, 0, 0).text_colour, grid_default_text_colour);
   EXPECT_EQ(grid_cell_at(g, 2, 2).back_colour, grid_default_back_colour);
-  grid_set_range_read_only(g, 1, 1, 1, 1, false);
+  grid_set_range_read_only(g, {1, 1, 1, 1}, false);
   EXPECT_FALSE(grid_cell_at(g, 1, 1).read_only);
   // Writing a text keeps the styles.
-  grid_set_cell_content(g, 1, 1, 1, "b");
+  grid_set_cell_content(g, 1, 1, grid_text_cell, "b");
   EXPECT_EQ(grid_cell_at(g, 1, 1).font_style, 1);
   EXPECT_TRUE(grid_cell_at(g, 1, 1).alignment == 2);
 }
@@ -113,14 +113,14 @@ TEST(GridContent, NumbersAreStoredAsShortestDecimals) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     grid g;
-    grid_set_cell_content(g, 0, 0, 1, c.number);
+    grid_set_cell_content(g, 0, 0, grid_text_cell, c.number);
     EXPECT_EQ(grid_get_cell_content(g, 0, 0), std::string(c.text));
   }
 }
 
 TEST(GridContent, TextsAreStoredUnchangedAndOutsideReadsAreAbsent) {
   grid g;
-  grid_set_cell_content(g, 31, 8, 1, " 3×4= ");
+  grid_set_cell_content(g, 31, 8, grid_text_cell, " 3×4= ");
   EXPECT_EQ(grid_get_cell_content(g, 31, 8), std::string(" 3×4= "));
   EXPECT_EQ(grid_get_cell_content(g, 0, 0), std::string());
   const struct {
@@ -128,8 +128,8 @@ TEST(GridContent, TextsAreStoredUnchangedAndOutsideReadsAreAbsent) {
   } outside[] = {{-1, 0}, {0, -1}, {32, 0}, {0, 9}, {1000000, 1000000}};
   for (const auto& c : outside) {
     SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
-    grid_set_cell_content(g, c.row, c.column, 1, "x");
-    grid_set_cell_content(g, c.row, c.column, 1, 5.0);
+    grid_set_cell_content(g, c.row, c.column, grid_text_cell, "x");
+    grid_set_cell_content(g, c.row, c.column, grid_text_cell, 5.0);
     EXPECT_EQ(grid_get_cell_content(g, c.row, c.column), std::nullopt);
   }
   // Only kind 1 writes.
@@ -142,8 +142,8 @@ TEST(GridShape, RowCountWritesResetHeightsAndDropRows) {
   EXPECT_EQ(grid_prop_row_count(g), 32);
   EXPECT_EQ(grid_prop_column_count(g), 9);
   grid_set_row_height(g, 0, 40);
-  grid_set_cell_content(g, 31, 0, 1, "last");
-  grid_set_range_back_colour(g, 31, 0, 31, 0, 0x000000FF);
+  grid_set_cell_content(g, 31, 0, grid_text_cell, "last");
+  grid_set_range_back_colour(g, {31, 0, 31, 0}, 0x000000FF);
 
   grid_prop_row_count(g, 64);
   EXPECT_EQ(grid_prop_row_count(g), 64);
@@ -185,9 +185,9 @@ TEST(GridShape, ClearReappliesTheDesignValues) {
   grid g;
   grid_prop_row_count(g, 64);
   grid_merge_cells(g, 32, 0, 32, 8);
-  grid_set_cell_content(g, 40, 2, 1, "x");
-  grid_set_range_back_colour(g, 0, 0, 63, 8, 0x000000FF);
-  grid_set_range_read_only(g, 0, 0, 63, 8, true);
+  grid_set_cell_content(g, 40, 2, grid_text_cell, "x");
+  grid_set_range_back_colour(g, {0, 0, 63, 8}, 0x000000FF);
+  grid_set_range_read_only(g, {0, 0, 63, 8}, true);
   grid_set_row_height(g, 32, 40);
   grid_set_column_width(g, 1, 150);
   grid_clear(g);
@@ -241,9 +241,9 @@ TEST(GridRevision, ChangesAreCountedAndTheFirstOneIsAnnounced) {
   int announced = 0;
   g.changed = [&announced] { ++announced; };
   const uint64_t before = g.revision;
-  grid_set_cell_content(g, 0, 0, 1, "a");
-  grid_set_range_font_size(g, 0, 0, 3, 3, 18);
-  grid_set_range_font_size(g, -1, 0, 3, 3, 18);  // a no-op changes nothing
+  grid_set_cell_content(g, 0, 0, grid_text_cell, "a");
+  grid_set_range_font_size(g, {0, 0, 3, 3}, 18);
+  grid_set_range_font_size(g, {-1, 0, 3, 3}, 18);  // a no-op changes nothing
   EXPECT_EQ(g.revision, before + 2);
   EXPECT_EQ(announced, 1);
   g.change_pending = false;  // what a view does when it has refreshed
@@ -256,7 +256,7 @@ class OnScreen : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     init_runtime();
-    apply_visual_style(3);
+    apply_visual_style(visual_style_standard);
   }
 };
 
@@ -323,9 +323,9 @@ TEST_F(OnScreen, GradingColoursShowOnTheCurrentAndSelectedCells) {
     SCOPED_TRACE(c.name);
     grid g;
     sheet_columns(g);
-    grid_set_cell_content(g, 2, 2, 1, "8");
-    grid_set_range_back_colour(g, 2, 2, 2, 2, c.back);
-    grid_set_range_text_colour(g, 2, 2, 2, 2, c.text_colour);
+    grid_set_cell_content(g, 2, 2, grid_text_cell, "8");
+    grid_set_range_back_colour(g, {2, 2, 2, 2}, c.back);
+    grid_set_range_text_colour(g, {2, 2, 2, 2}, c.text_colour);
     shown_grid shown(g);
     QItemSelectionModel* selection = shown.view->selectionModel();
     if (c.current) {
@@ -376,18 +376,19 @@ struct wide_text {
   int32_t column, font_height, alignment;
 };
 constexpr wide_text wide_texts[] = {
-    {"100000", 0, 18, 2},
-    {"99999", 3, 18, 2},
-    {"32767×32767+32767=", 1, 0, 0},
-    {"32767÷32767-32767=", 4, 0, 2},
-    {"-1.07374e+09", 5, 0, 0},
+    {"100000", 0, 18, grid_align_centre},
+    {"99999", 3, 18, grid_align_centre},
+    {"32767×32767+32767=", 1, 0, grid_align_default},
+    {"32767÷32767-32767=", 4, 0, grid_align_centre},
+    {"-1.07374e+09", 5, 0, grid_align_default},
 };
 
 void put_wide_texts(grid& g, int32_t row) {
   for (const wide_text& t : wide_texts) {
-    grid_set_cell_content(g, row, t.column, 1, t.text);
-    if (t.font_height > 0) grid_set_range_font_size(g, row, t.column, row, t.column, t.font_height);
-    grid_set_range_alignment(g, row, t.column, row, t.column, t.alignment);
+    grid_set_cell_content(g, row, t.column, grid_text_cell, t.text);
+    if (t.font_height > 0)
+      grid_set_range_font_size(g, {row, t.column, row, t.column}, t.font_height);
+    grid_set_range_alignment(g, {row, t.column, row, t.column}, t.alignment);
   }
 }
 
@@ -395,8 +396,8 @@ TEST_F(OnScreen, TextsWiderThanTheirCellsAreDrawnSmallerToFit) {
   grid g;
   sheet_columns(g);
   put_wide_texts(g, 3);
-  grid_set_cell_content(g, 4, 0, 1, "7");
-  grid_set_range_font_size(g, 4, 0, 4, 0, 18);
+  grid_set_cell_content(g, 4, 0, grid_text_cell, "7");
+  grid_set_range_font_size(g, {4, 0, 4, 0}, 18);
   shown_grid shown(g);
   for (const wide_text& t : wide_texts) {
     SCOPED_TRACE(t.text);

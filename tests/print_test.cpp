@@ -52,9 +52,9 @@ void lay_out(grid& g, int32_t n, bool with_answers = false) {
   sheet_layout(g, n);
   for (int32_t k = 0; with_answers && k < n; ++k) {
     const int32_t serial = k + 1, row = 32 * (k / 90) + (k % 90) / 3 + 2, c = 3 * (k % 3);
-    grid_set_cell_content(g, row, c + 1, 1, std::to_string(serial % 50) + "+3=");
-    grid_set_cell_content(g, row, c + 2, 1, std::to_string(serial % 50 + 3));
-    grid_set_range_text_colour(g, row, c + 2, row, c + 2, 0x00FF0000);
+    grid_set_cell_content(g, row, c + 1, grid_text_cell, std::to_string(serial % 50) + "+3=");
+    grid_set_cell_content(g, row, c + 2, grid_text_cell, std::to_string(serial % 50 + 3));
+    grid_set_range_text_colour(g, {row, c + 2, row, c + 2}, 0x00FF0000);
   }
 }
 
@@ -657,7 +657,7 @@ TEST_F(PrintTest, PrintDialogCancelledOrWithoutPrinterPrintsNothing) {
 TEST_F(PrintTest, PrintingAndPreviewingLeaveTheGridAsItWas) {
   grid g;
   lay_out(g, 200, true);
-  grid_set_range_back_colour(g, 5, 2, 5, 2, 0x000000FF);
+  grid_set_range_back_colour(g, {5, 2, 5, 2}, 0x000000FF);
   const std::string before = snapshot(g);
   const uint64_t revision = g.revision;
   for (int i = 0; i < 2; ++i) {
@@ -765,7 +765,7 @@ TEST_F(QueueTest, SheetsPrintThroughTheQueueWithFootersTitlesAndColours) {
       print_button_handler(*app);
     } else {
       lay_out(g, 300, true);
-      grid_set_range_back_colour(g, 2, 2, 2, 2, 0x000000FF);
+      grid_set_range_back_colour(g, {2, 2, 2, 2}, 0x000000FF);
       grid_print(g, nullptr, sheet_page_rows);
     }
     EXPECT_TRUE(accepted);
@@ -936,7 +936,7 @@ TEST_F(PrintTest, PreviewDrawsTheTitleAndFooterInThePrintedWeightAtAnyZoom) {
   grid g;
   lay_out(g, 90, true);
   grid regular = g;
-  grid_set_range_font_style(regular, 0, 0, 0, grid_prop_column_count(g) - 1, 0);
+  grid_set_range_font_style(regular, {0, 0, 0, grid_prop_column_count(g) - 1}, 0);
   const QString pdf = pdf_path("weight.pdf");
   print_to_pdf(g, pdf);
   const pdf_printer paper(pdf_path("unused.pdf"));

@@ -124,12 +124,12 @@ TEST(SheetLayoutAgain, NothingOfAnEarlierSheetRemains) {
   sheet_layout(g, 360);
   ASSERT_EQ(grid_prop_row_count(g), 128);
   // What a generation and grading leave behind.
-  grid_set_cell_content(g, 2, 1, 1, "3+4=");
-  grid_set_range_back_colour(g, 2, 2, 2, 2, 0x000000FF);
-  grid_set_range_text_colour(g, 2, 5, 2, 5, 0x00FF0000);
-  grid_set_range_read_only(g, 3, 1, 3, 1, true);
-  grid_set_range_font_size(g, 3, 1, 3, 1, 18);
-  grid_set_range_back_colour(g, 100, 2, 100, 2, 0x000000FF);
+  grid_set_cell_content(g, 2, 1, grid_text_cell, "3+4=");
+  grid_set_range_back_colour(g, {2, 2, 2, 2}, 0x000000FF);
+  grid_set_range_text_colour(g, {2, 5, 2, 5}, 0x00FF0000);
+  grid_set_range_read_only(g, {3, 1, 3, 1}, true);
+  grid_set_range_font_size(g, {3, 1, 3, 1}, 18);
+  grid_set_range_back_colour(g, {100, 2, 100, 2}, 0x000000FF);
   grid_merge_cells(g, 5, 1, 6, 2);
 
   sheet_layout(g, 90);
