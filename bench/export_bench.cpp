@@ -32,16 +32,27 @@ void fill_questions(grid& sheet) {
   }
 }
 
-void export_100000_questions(benchmark::State& state) {
+// The answered 100,000-question sheet and a new folder to export it into.
+struct export_setting {
+  export_setting() {
+    sheet_layout(sheet, 100000);
+    fill_questions(sheet);
+    std::string folder_name =
+        (std::filesystem::temp_directory_path() / "export_bench-XXXXXX").string();
+    folder = mkdtemp(folder_name.data());
+    path = (folder / "sheet.xlsx").string();
+  }
+
   grid sheet;
-  sheet_layout(sheet, 100000);
-  fill_questions(sheet);
-  std::string folder_name =
-      (std::filesystem::temp_directory_path() / "export_bench-XXXXXX").string();
-  const std::filesystem::path folder = mkdtemp(folder_name.data());
-  const std::string path = (folder / "sheet.xlsx").string();
+  std::filesystem::path folder;
+  std::string path;
   excel_application app;
   excel_workbook workbook;
+};
+
+void export_100000_questions(benchmark::State& state) {
+  export_setting setting;
+  auto& [sheet, folder, path, app, workbook] = setting;
   for (auto _ : state) {
     copy_sheet_to_workbook(sheet, app, workbook);
     const excel_save_result saved = excel_sheet_save_as(workbook, path);
@@ -61,15 +72,8 @@ void export_100000_questions(benchmark::State& state) {
 
 // The check of the finished file alone, which the export above includes.
 void check_100000_questions(benchmark::State& state) {
-  grid sheet;
-  sheet_layout(sheet, 100000);
-  fill_questions(sheet);
-  std::string folder_name =
-      (std::filesystem::temp_directory_path() / "export_bench-XXXXXX").string();
-  const std::filesystem::path folder = mkdtemp(folder_name.data());
-  const std::string path = (folder / "sheet.xlsx").string();
-  excel_application app;
-  excel_workbook workbook;
+  export_setting setting;
+  auto& [sheet, folder, path, app, workbook] = setting;
   copy_sheet_to_workbook(sheet, app, workbook);
   excel_sheet_save_as(workbook, path);
   excel_workbook_release(workbook);
