@@ -10,6 +10,7 @@
 
 #include "platform/message_box.h"
 #include "sheet_window/application_entry.h"
+#include "window_driver.h"
 
 namespace {
 
@@ -28,13 +29,7 @@ TEST(ApplicationEntry, ClosingTheWindowReturnsZeroAndRemovesIt) {
     seen = main_window_widget();
     if (seen != nullptr) seen->close();
   });
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [] {
-    ADD_FAILURE() << "the loop did not end";
-    QApplication::exit(1);
-  });
-  guard.start(10000);
+  loop_guard guard;
   EXPECT_EQ(application_entry(), 0);
   set_modal_box_hook(nullptr);
   EXPECT_NE(seen, nullptr);

@@ -311,13 +311,7 @@ TEST_F(MainWindow, ClosingTheWindowEndsTheMessageLoop) {
   ASSERT_TRUE(box->hasFocus());
   edit_box_prop_content(w().编辑框_题目数量, "");
   QTimer::singleShot(0, [] { window().窗口.widget->close(); });
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [] {
-    ADD_FAILURE() << "the loop did not end";
-    QApplication::exit(1);
-  });
-  guard.start(10000);
+  loop_guard guard;
   EXPECT_EQ(run_message_loop(), 0);
   EXPECT_TRUE(messages_.empty());
 }

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +21,23 @@
 #include "sheet_window/application_entry.h"
 #include "sheet_window/main_window.h"
 #include "sheet_window/sheet_layout.h"
+
+// A message loop that a test runs must end: after ten seconds this fails the test and ends
+// the loop, so that a fault shows as a failure rather than a hang.
+class loop_guard {
+ public:
+  loop_guard() {
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [] {
+      ADD_FAILURE() << "the loop did not end";
+      QApplication::exit(1);
+    });
+    timer_.start(10000);
+  }
+
+ private:
+  QTimer timer_;
+};
 
 // The window object of the running test, made by WindowCommandTest::SetUp and destroyed
 // by its TearDown; null between tests.
