@@ -3,8 +3,10 @@
 // replaces it only once it has been read back whole.
 #include "platform/excel.h"
 
+#include <dirent.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <tuple>
 #include <vector>
@@ -195,11 +198,43 @@ struct xlsx_written {
   xlsx_expectation expected;
 };
 
+// The descriptors open in this process.
+std::set<int> open_descriptors() {
+  std::set<int> open;
+  DIR* listing = opendir("/proc/self/fd");
+  if (listing == nullptr) return open;
+  const int own = dirfd(listing);
+  while (const dirent* entry = readdir(listing)) {
+    char* end = nullptr;
+    const long fd = std::strtol(entry->d_name, &end, 10);
+    if (end != entry->d_name && *end == '\0' && fd != own) open.insert(static_cast<int>(fd));
+  }
+  closedir(listing);
+  return open;
+}
+
+// libxlsxwriter returns from a failed zip write without closing the temporary file of the
+// part it was adding. That file is already deleted, so the descriptor alone keeps its space
+// in the user's folder until the application ends. Closed here: the descriptors opened during
+// the write that are deleted regular files on the folder's device. Its FILE stays allocated,
+// but the library holds no pointer to it any more.
+void close_lost_temporary_files(const std::set<int>& open_before, const std::string& folder) {
+  struct stat folder_info {};
+  if (stat(folder.c_str(), &folder_info) != 0) return;
+  for (const int fd : open_descriptors()) {
+    if (open_before.count(fd) != 0) continue;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 0 &&
+        info.st_dev == folder_info.st_dev)
+      close(fd);
+  }
+}
+
 // Writes the book as an .xlsx file at path, with libxlsxwriter's temporary files in
 // temporary_folder. The rows go out one by one in order (libxlsxwriter's constant memory
 // mode), which halves the memory of a large sheet; a row once left can no longer be written.
-xlsx_written write_xlsx(const excel_book& book, const std::string& path,
-                        const std::string& temporary_folder) {
+xlsx_written write_library_xlsx(const excel_book& book, const std::string& path,
+                                const std::string& temporary_folder) {
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   options.tmpdir = const_cast<char*>(temporary_folder.c_str());
@@ -267,6 +302,15 @@ xlsx_written write_xlsx(const excel_book& book, const std::string& path,
   const lxw_error error = workbook_close(workbook);
   if (error != LXW_NO_ERROR) result.failure = close_failure(error, errno);
   return result;
+}
+
+// The caller's own descriptor of the file at path was open before the write, so it stays.
+xlsx_written write_xlsx(const excel_book& book, const std::string& path,
+                        const std::string& temporary_folder) {
+  const std::set<int> open_before = open_descriptors();
+  xlsx_written written = write_library_xlsx(book, path, temporary_folder);
+  if (!written.failure.empty()) close_lost_temporary_files(open_before, temporary_folder);
+  return written;
 }
 
 // Reads the written file back; empty when it is whole.

@@ -8,6 +8,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -475,6 +476,50 @@ TEST_F(ExportCommand, a_full_disk_fails_with_its_reason_and_keeps_the_old_file) 
   ASSERT_TRUE(WIFEXITED(report.status));
   if (report.said.rfind(skip_mark, 0) == 0) GTEST_SKIP() << report.said;
   EXPECT_EQ(report.said, failed + "磁盘空间不足\nsheet.xlsx (old)");
+}
+
+// libxlsxwriter leaves the temporary file of a part it failed to zip open: a failed export
+// must not keep a descriptor, nor the space of a deleted file in the user's folder.
+TEST_F(ExportCommand, a_failed_export_keeps_no_file_open_nor_its_space) {
+  const grid& big = sheet_of_100000_questions();
+  const fs::path full = folder / "full";
+  const child_report report = in_child([&] {
+    const std::string not_made = mount_small_file_system(full, "4m");
+    if (!not_made.empty()) return skip_mark + not_made;
+    const auto open_files = [] {
+      return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+    };
+    const auto free_blocks = [&] {
+      struct statvfs info {};
+      return statvfs(full.c_str(), &info) == 0 ? info.f_bfree : 0;
+    };
+    // The first dialog opens files of its own for good: a small export opens it first.
+    grid small;
+    sheet_layout(small, 90);
+    export_as(small, (full / "small.xlsx").string());
+    fs::remove(full / "small.xlsx");
+    const auto files_before = open_files();
+    const auto free_before = free_blocks();
+    std::string said;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+      messages.clear();
+      export_as(big, (full / "sheet.xlsx").string());
+      said += "attempt " + std::to_string(attempt) + ": " + joined(messages);
+      said += "  open files " + std::to_string(open_files() - files_before) +
+              " more, free blocks " +
+              std::to_string(static_cast<long long>(free_blocks()) -
+                             static_cast<long long>(free_before)) +
+              " more\n";
+    }
+    return said;
+  });
+  ASSERT_TRUE(WIFEXITED(report.status));
+  if (report.said.rfind(skip_mark, 0) == 0) GTEST_SKIP() << report.said;
+  std::string expected;
+  for (int attempt = 1; attempt <= 3; ++attempt)
+    expected += "attempt " + std::to_string(attempt) + ": " + failed +
+                "磁盘空间不足\n  open files 0 more, free blocks 0 more\n";
+  EXPECT_EQ(report.said, expected);
 }
 
 // The library's own temporary files go beside the workbook, not into the system's
