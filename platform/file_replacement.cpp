@@ -132,11 +132,13 @@ file_replacement::~file_replacement() {
 
 std::string file_replacement::commit() {
   if (!failure_.empty()) return failure_;
-  if (fsync(fd_) != 0) return file_error_reason(errno);
-  // The new version keeps the permissions of the file it replaces.
+  // The new version keeps the permissions of the file it replaces. Set before the flush, so
+  // that they reach the disk with the content and a crash after the rename finds them.
   struct stat existing {};
   const bool exists = fstatat(folder_fd_, name_.c_str(), &existing, 0) == 0;
-  fchmod(fd_, exists ? existing.st_mode & 07777 : new_file_mode());
+  if (fchmod(fd_, exists ? existing.st_mode & 07777 : new_file_mode()) != 0)
+    return file_error_reason(errno);
+  if (fsync(fd_) != 0) return file_error_reason(errno);
 
   std::string linked = named_temporary_;
   if (linked.empty()) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "platform/xlsx_check.h"
 #include "workbook_reader.h"
@@ -199,6 +200,37 @@ TEST(excel_layer, an_existing_file_is_replaced_only_by_a_complete_one) {
   const read_workbook read = read_back(target.string());
   ASSERT_TRUE(read.ok);
   EXPECT_EQ(read.cells.at("A1").value, quoted("new"));
+}
+
+// The new file takes the permissions of the one it replaces, or those the umask leaves.
+TEST(excel_layer, a_saved_file_has_the_permissions_of_the_one_it_replaces) {
+  const struct {
+    const char* name;
+    std::optional<fs::perms> existing;
+    mode_t mask;
+    fs::perms expected;
+  } cases[] = {
+      {"new, umask 022", std::nullopt, 022, static_cast<fs::perms>(0644)},
+      {"new, umask 077", std::nullopt, 077, static_cast<fs::perms>(0600)},
+      {"replaces 0640", static_cast<fs::perms>(0640), 022, static_cast<fs::perms>(0640)},
+      {"replaces 0666", static_cast<fs::perms>(0666), 022, static_cast<fs::perms>(0666)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_folder folder;
+    const fs::path target = folder.path / "sheet.xlsx";
+    if (c.existing) {
+      write_file(target, "an older file");
+      fs::permissions(target, *c.existing);
+    }
+    open_book book;
+    put(book.wb, "a1", "a1", "@", false, "new");
+    const mode_t mask = umask(c.mask);
+    const excel_save_result saved = excel_sheet_save_as(book.wb, target.string());
+    umask(mask);
+    ASSERT_TRUE(saved.written) << saved.reason;
+    EXPECT_EQ(fs::status(target).permissions(), c.expected);
+  }
 }
 
 // A folder without write permission. Root may write anywhere, so then the save runs in a
