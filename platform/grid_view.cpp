@@ -275,7 +275,10 @@ QFont grid_fitting_font(const QFont& font, const QString& text, double room, QPa
   }
   if (advances <= room * 0.98) return font;
   double wide = given_metrics.horizontalAdvance(text);
-  if (wide <= room) return font;
+  // A text without width (only zero-width spaces, say) draws nothing and fits any cell, even
+  // one narrower than its margins; shrinking it could only divide by its zero width.
+  if (wide <= room || wide <= 0) return font;
+  room = std::max(room, 0.0);  // a cell narrower than its margins has no room
   // A text's width grows about in proportion to its size, so the first guess mostly fits.
   QFont fitted = font;
   if (font.pixelSize() > 0) {

@@ -427,6 +427,8 @@ TEST_F(OnScreen, TheFittingSizeIsTheLargestThatFits) {
       {"100000", 15, 33},  // a serial number in its column
       {"32767×32767+32767=", 14, 144},
       {"100000", 15, 0.5},  // no room at all: the smallest size, not a hang
+      {"100000", 15, -4},   // a cell narrower than its margins
+      {"\u200B", 15, -4},   // nothing to draw, even in less than no room
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -437,13 +439,15 @@ TEST_F(OnScreen, TheFittingSizeIsTheLargestThatFits) {
     const int size = fitted.pixelSize();
     ASSERT_GE(size, 1);
     ASSERT_LE(size, c.pixel_size);
+    // Less than no room is no room.
+    const double room = std::max(c.room, 0.0);
     if (size > 1) {
-      EXPECT_LE(QFontMetricsF(fitted).horizontalAdvance(text), c.room);
+      EXPECT_LE(QFontMetricsF(fitted).horizontalAdvance(text), room);
     }
     if (size < c.pixel_size) {
       QFont larger = fitted;
       larger.setPixelSize(size + 1);
-      EXPECT_GT(QFontMetricsF(larger).horizontalAdvance(text), c.room);
+      EXPECT_GT(QFontMetricsF(larger).horizontalAdvance(text), room);
     }
   }
 }
