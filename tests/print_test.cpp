@@ -23,7 +23,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -32,6 +34,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <cups/cups.h>
 
 #include "modal_driver.h"
 #include "platform/grid.h"
@@ -150,6 +154,35 @@ class print_queue {
 
  private:
   static constexpr const char* ppd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+  static constexpr std::string_view queue_prefix = "tabrino_test_";
+
+  // The process number of a queue that these tests made, or 0 for any other queue.
+  static pid_t maker_of(std::string_view queue) {
+    if (queue.substr(0, queue_prefix.size()) != queue_prefix) return 0;
+    const std::string_view digits = queue.substr(queue_prefix.size());
+    if (digits.empty() || digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return 0;
+    return static_cast<pid_t>(std::stol(std::string(digits)));
+  }
+  static bool gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+  // A run that was killed leaves its queue and its cups-pdf file behind; those of runs still
+  // going stay, and no other queue is touched.
+  static void remove_stale_queues() {
+    std::stringstream queues(run("lpstat -e 2>/dev/null"));
+    for (std::string queue; std::getline(queues, queue);)
+      if (const pid_t pid = maker_of(queue); pid > 0 && gone(pid))
+        QProcess::execute("lpadmin", {"-x", QString::fromStdString(queue)});
+    const QDir configs(QStringLiteral("/etc/cups"));
+    for (const QString& file : configs.entryList(
+             {QStringLiteral("cups-pdf-") + QString::fromUtf8(queue_prefix.data()) + "*.conf"},
+             QDir::Files)) {
+      const std::string queue = file.mid(9, file.size() - 9 - 5).toStdString();
+      if (const pid_t pid = maker_of(queue); pid > 0 && gone(pid))
+        QFile::remove(configs.filePath(file));
+    }
+  }
 
   static bool scheduler_running() {
     return run("lpstat -r 2>&1").find("scheduler is running") != std::string::npos;
@@ -182,7 +215,8 @@ class print_queue {
         return;
       }
     }
-    name_ = "tabrino_test_" + std::to_string(QCoreApplication::applicationPid());
+    remove_stale_queues();
+    name_ = std::string(queue_prefix) + std::to_string(QCoreApplication::applicationPid());
     // cups-pdf reads a file of its own for each queue it serves.
     config_ = "/etc/cups/cups-pdf-" + name_ + ".conf";
     QFile config(QString::fromStdString(config_));
@@ -216,15 +250,12 @@ class queue_environment : public ::testing::Environment {
 [[maybe_unused]] const auto* const queue_cleanup =
     ::testing::AddGlobalTestEnvironment(new queue_environment);
 
-// No printer at all for as long as it lives: the tests' queue is taken away, and put back after.
+// No print system at all for as long as it lives: the process asks a scheduler that does not
+// exist, so that every printer of the machine stays as it is and none is seen.
 class no_printers {
  public:
-  no_printers() {
-    if (print_queue::instance().ready()) print_queue::instance().remove();
-  }
-  ~no_printers() {
-    if (print_queue::instance().ready()) print_queue::instance().add();
-  }
+  no_printers() { cupsSetServer("/nonexistent/cups.sock"); }
+  ~no_printers() { cupsSetServer(nullptr); }
   no_printers(const no_printers&) = delete;
   no_printers& operator=(const no_printers&) = delete;
 };
@@ -608,8 +639,8 @@ TEST_F(PrintTest, MarginDialogChangesTheLayoutAndRestoresTheDefaults) {
 
 TEST_F(PrintTest, PrintDialogCancelledOrWithoutPrinterPrintsNothing) {
   const no_printers none;
-  if (!QPrinterInfo::availablePrinterNames().isEmpty())
-    GTEST_SKIP() << "printers other than the tests' own are installed";
+  ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty());
+  ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull());
   grid g;
   lay_out(g, 90);
   struct dialog_case {
