@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -114,11 +115,11 @@ class print_queue {
   QString name() const { return QString::fromStdString(name_); }
 
   QStringList pdfs() const { return QDir(out_.path()).entryList({"*.pdf"}, QDir::Files); }
-  // The PDF that a job added once every job of the queue is over; empty after a minute.
-  std::string wait_for_new_pdf(const QStringList& before) const {
+  // The PDF that a job added once every job of the queue is over; empty after the time given.
+  std::string wait_for_new_pdf(const QStringList& before, int64_t milliseconds = 60000) const {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 60000) {
+    while (clock.elapsed() < milliseconds) {
       if (run("lpstat -o " + name_ + " 2>/dev/null").empty())
         for (const QString& file : pdfs())
           if (!before.contains(file)) return QDir(out_.path()).filePath(file).toStdString();
@@ -233,7 +234,31 @@ class print_queue {
       close();
       return;
     }
+    // Where the backend is confined (AppArmor lets cups-pdf write only below $HOME and its own
+    // spool), the queue's folder never gets a PDF; a one-page job finds that out at once.
+    if (!probe()) {
+      reason_ = "the queue " + name_ +
+                " wrote no PDF of a one-page job into its folder within 10 s (is cups-pdf "
+                "confined, e.g. by AppArmor?)";
+      close();
+      return;
+    }
     qputenv("PRINTER", name_.c_str());
+  }
+
+  bool probe() const {
+    const QTemporaryDir source;
+    const QString file = source.filePath(QStringLiteral("probe.pdf"));
+    {
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(file);
+      QPainter painter(&printer);
+      painter.drawText(100, 100, QStringLiteral("probe"));
+    }
+    const QStringList before = pdfs();
+    if (QProcess::execute("lp", {"-d", name(), "-t", "probe", file}) != 0) return false;
+    return !wait_for_new_pdf(before, 10000).empty();
   }
 
   std::string reason_, name_, config_;
