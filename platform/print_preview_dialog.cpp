@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPushButton>
 #include <QSpinBox>
@@ -33,6 +34,10 @@ QPushButton* add_ok_cancel(QDialog& dialog, QBoxLayout* row) {
   ok->setDefault(true);
   QObject::connect(add_button(row, "取消(&C)"), &QPushButton::clicked, &dialog, &QDialog::reject);
   return ok;
+}
+
+void no_room_box() {
+  platform_error_box("错误", "页边距太大,纸上已放不下表格,请减小页边距!");
 }
 
 }  // namespace
@@ -111,8 +116,16 @@ void PrintPreviewDialog::page_setup() {
   }
   // The margins are the margin dialog's alone, so the set-up offers none of its own.
   const hidden_print_choices hidden;
+  const QPageLayout previous = printer_.pageLayout();
   QPageSetupDialog dialog(&printer_, this);
-  if (dialog.exec() == QDialog::Accepted) preview_->update_pages();
+  if (dialog.exec() == QDialog::Accepted) {
+    // A smaller or turned paper can leave the margins no room: then the previous paper stays.
+    if (!margins_leave_room(grid_, printer_, process_print_margins())) {
+      printer_.setPageLayout(previous);
+      no_room_box();
+    }
+    preview_->update_pages();
+  }
   update_indicator();
 }
 
@@ -189,7 +202,7 @@ std::optional<print_margins> ask_margins(QWidget* parent, const print_margins& c
       dialog.accept();
       return;
     }
-    platform_error_box("错误", "页边距太大,纸上已放不下表格,请减小页边距!");
+    no_room_box();
   });
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return chosen;

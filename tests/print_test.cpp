@@ -257,7 +257,7 @@ class print_queue {
       painter.drawText(100, 100, QStringLiteral("probe"));
     }
     const QStringList before = pdfs();
-    if (QProcess::execute("lp", {"-d", name(), "-t", "probe", file}) != 0) return false;
+    if (QProcess::execute("lp", {"-s", "-d", name(), "-t", "probe", file}) != 0) return false;
     return !wait_for_new_pdf(before, 10000).empty();
   }
 
@@ -935,36 +935,61 @@ TEST_F(QueueTest, PrintDialogsOfferNoPageRangeNorSelection) {
 }
 
 TEST_F(QueueTest, PageSetupOffersNoMarginsAndItsPaperTakesEffect) {
+  struct paper_case {
+    const char* name;
+    print_margins margins;
+    bool refused;  // the margins leave no room on the paper turned
+  };
+  // A4 turned is 2100 tenths of a millimetre high.
+  const std::array<paper_case, 2> cases{{
+      {"default margins", default_print_margins, false},
+      {"tall margins that fit only upright", {1000, 1000, 40, 40, 20, 20, 20}, true},
+  }};
   grid g;
   lay_out(g, 90);
-  PrintPreviewDialog preview(g, nullptr, sheet_page_rows);
-  preview.show();
-  when_modal_opens([&](QWidget* modal) {
-    ASSERT_NE(qobject_cast<QPageSetupDialog*>(modal), nullptr);
-    QStringList margins;
-    for (QWidget* w : modal->findChildren<QWidget*>())
-      if (w->isVisible() && w->objectName().endsWith(QStringLiteral("Margin")))
-        margins << w->objectName();
-    EXPECT_TRUE(margins.isEmpty()) << margins.join(' ').toStdString();
-    auto* landscape = modal->findChild<QRadioButton*>(QStringLiteral("landscape"));
-    ASSERT_NE(landscape, nullptr);
-    EXPECT_TRUE(landscape->isVisible());
-    landscape->click();
-    static_cast<QDialog*>(modal)->accept();
-  });
-  button_named(&preview, "打印设置")->click();
-  EXPECT_TRUE(boxes.empty());
-  // The preview lays the pages out on the paper chosen, with the margin dialog's margins.
-  const QRectF page = preview.preview()->page_area(1);
-  EXPECT_GT(page.width(), page.height());
-  EXPECT_EQ(preview.preview()->page_count(), 1);
+  for (const paper_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    boxes.clear();
+    process_print_margins() = row.margins;
+    PrintPreviewDialog preview(g, nullptr, sheet_page_rows);
+    preview.show();
+    const int upright_pages = preview.preview()->page_count();
+    when_modal_opens([&](QWidget* modal) {
+      ASSERT_NE(qobject_cast<QPageSetupDialog*>(modal), nullptr);
+      QStringList margins;
+      for (QWidget* w : modal->findChildren<QWidget*>())
+        if (w->isVisible() && w->objectName().endsWith(QStringLiteral("Margin")))
+          margins << w->objectName();
+      EXPECT_TRUE(margins.isEmpty()) << margins.join(' ').toStdString();
+      auto* landscape = modal->findChild<QRadioButton*>(QStringLiteral("landscape"));
+      ASSERT_NE(landscape, nullptr);
+      EXPECT_TRUE(landscape->isVisible());
+      landscape->click();
+      static_cast<QDialog*>(modal)->accept();
+    });
+    button_named(&preview, "打印设置")->click();
+    EXPECT_EQ(process_print_margins(), row.margins);
+    // The preview lays the pages out on the paper kept, with the margin dialog's margins.
+    const QRectF page = preview.preview()->page_area(1);
+    EXPECT_EQ(page.width() > page.height(), !row.refused);
+    if (row.refused) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].caption, "错误");
+      EXPECT_EQ(boxes[0].text, "页边距太大,纸上已放不下表格,请减小页边距!");
+      EXPECT_TRUE(boxes[0].error_icon);
+      EXPECT_EQ(preview.preview()->page_count(), upright_pages);
+      continue;
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(preview.preview()->page_count(), 1);
 
-  const QStringList before = queue().pdfs();
-  when_modal_opens([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
-  button_named(&preview, "打印")->click();
-  const std::string file = queue().wait_for_new_pdf(before);
-  ASSERT_FALSE(file.empty());
-  EXPECT_EQ(read_pdf(file).pages, 1);
+    const QStringList before = queue().pdfs();
+    when_modal_opens([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+    button_named(&preview, "打印")->click();
+    const std::string file = queue().wait_for_new_pdf(before);
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(read_pdf(file).pages, 1);
+  }
 }
 
 // The ink of a band of an image: the share of its dark pixels.
