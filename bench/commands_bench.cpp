@@ -14,9 +14,9 @@
 #include "platform/grid_view.h"
 #include "platform/message_box.h"
 #include "sheet_window/application_entry.h"
-#include "sheet_window/commands.h"
 #include "sheet_window/handlers.h"
 #include "sheet_window/main_window.h"
+#include "sheet_window/sheet_constants.h"
 
 namespace {
 

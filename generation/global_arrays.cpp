@@ -1,5 +1,5 @@
 // The process-wide arrays: created empty at start-up, freed at exit.
-#include "generation/pool_building.h"
+#include "generation/global_arrays.h"
 
 void init_global_arrays(global_arrays& arrays) {
   arrays = global_arrays();

@@ -4,22 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "generation/drawable_pool.h"
 #include "generation/generation_progress.h"
-#include "generation/question_types.h"
+#include "generation/global_arrays.h"
 #include "generation/settings_source.h"
 
 inline constexpr double exhaustive_limit = 666;
-
-// The three process-wide arrays.
-struct global_arrays {
-  text_array selected_operators;
-  drawable_pool two_operand_pool;
-  drawable_pool three_operand_pool;
-};
-
-void init_global_arrays(global_arrays& arrays);
-void free_global_arrays(global_arrays& arrays);
 
 // Returns whether the generator filled every share: always true for an exhaustive pool,
 // however small, and when no generator runs (an operand count neither "2" nor "3").

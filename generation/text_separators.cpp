@@ -1,6 +1,7 @@
 // Occurrence counting and taking a text apart at a separator.
+#include "generation/text_separators.h"
+
 #include "commands/platform_commands.h"
-#include "generation/question_text.h"
 
 int32_t count_occurrences(const std::string& text, const std::string& sought, bool case_sensitive) {
   if (text.empty() || sought.empty()) return 0;

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "commands/platform_commands.h"
-#include "generation/candidate_tests.h"
+#include "generation/candidate_checks.h"
+#include "generation/operand_zero_checks.h"
 #include "generation/question_text.h"
 #include "generation/three_operand_pools.h"
 #include "generation/two_operand_pools.h"

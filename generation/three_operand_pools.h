@@ -26,7 +26,3 @@ bool sample_three_operand_questions(question_pool& pool, const text_array& opera
 
 // "a×b" (with or without "=") becomes "p÷a" or "p÷b".
 std::string multiplication_to_division(std::string product);
-
-// 1 when an operand of the text is "0"; both normalise the caller's text.
-int32_t three_operand_text_has_zero(std::string& text);
-int32_t two_operand_text_has_zero(std::string& text);

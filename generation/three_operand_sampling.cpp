@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "commands/platform_commands.h"
-#include "generation/candidate_tests.h"
+#include "generation/candidate_checks.h"
 #include "generation/operator_occurrences.h"
 #include "generation/question_text.h"
+#include "generation/text_separators.h"
 #include "generation/three_operand_pools.h"
 #include "generation/two_operand_pools.h"
 

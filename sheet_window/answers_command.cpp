@@ -9,8 +9,8 @@
 #include "platform/controls.h"
 #include "platform/grid.h"
 #include "sheet_window/application_entry.h"
-#include "sheet_window/commands.h"
 #include "sheet_window/handlers.h"
+#include "sheet_window/sheet_constants.h"
 #include "sheet_window/sheet_layout.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "generation/pool_building.h"
+#include "generation/global_arrays.h"
 #include "platform/controls.h"
 #include "sheet_window/main_window.h"
 #include "sheet_window/window_settings.h"

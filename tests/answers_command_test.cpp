@@ -20,8 +20,8 @@
 #include "platform/grid_view.h"
 #include "platform/message_box.h"
 #include "sheet_window/application_entry.h"
-#include "sheet_window/commands.h"
 #include "sheet_window/main_window.h"
+#include "sheet_window/sheet_constants.h"
 #include "sheet_window/sheet_layout.h"
 #include "window_driver.h"
 

@@ -1,5 +1,6 @@
 // Question texts: normalisation, operand count, evaluation and the small text routines.
 #include "generation/question_text.h"
+#include "generation/text_separators.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Three-operand pools: the exhaustive enumeration, the random sampling and the zero tests.
+// Three-operand pools: the exhaustive enumeration, the random sampling and the zero checks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "commands/platform_commands.h"
+#include "generation/operand_zero_checks.h"
 #include "generation/question_text.h"
+#include "generation/text_separators.h"
 #include "generation/three_operand_pools.h"
 #include "generation/two_operand_pools.h"
 #include "progress_log.h"

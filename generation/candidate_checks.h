@@ -1,4 +1,4 @@
-// The tolerant tests that the three-operand generators make on a candidate's value,
+// The tolerant checks that the three-operand generators make on a candidate's value,
 // which is held in single precision; the differences are taken in double precision.
 #pragma once
 

@@ -1,10 +1,11 @@
 // Whether a question text has an operand that is "0".
+#include "generation/operand_zero_checks.h"
+
 #include <string_view>
 #include <vector>
 
 #include "generation/operator_occurrences.h"
 #include "generation/question_text.h"
-#include "generation/three_operand_pools.h"
 
 int32_t two_operand_text_has_zero(std::string& text) {
   normalise_question_text(text);

@@ -1,4 +1,5 @@
-// What the generate and answers commands share with their tests and benchmarks.
+// The sheet's limits and colours, shared by the generate and answers commands, their tests
+// and benchmarks.
 #pragma once
 
 #include <cstdint>
