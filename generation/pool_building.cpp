@@ -2,6 +2,7 @@
 #include "generation/pool_building.h"
 
 #include "commands/platform_commands.h"
+#include "generation/control_names.h"
 #include "generation/three_operand_pools.h"
 #include "generation/two_operand_pools.h"
 
@@ -20,15 +21,16 @@ bool above_exhaustive_limit(double combinations) {
 // pool's draw index starts afresh with the new entries.
 bool fill_pool(global_arrays& arrays, settings_source& settings, drawable_pool& pool,
                bool random_mode, bool three_operands, const generation_progress& progress) {
-  const int32_t zero_allowed = settings.check_box_prop_checked("选择框_乘除") != 0 ? 0 : 1;
-  const int32_t operand_min = read_integer(settings, "编辑框_参数范围_小");
-  const int32_t operand_max = read_integer(settings, "编辑框_参数范围_大");
-  const int32_t answer_min = read_integer(settings, "编辑框_范围_小");
-  const int32_t answer_max = read_integer(settings, "编辑框_范围_大");
+  const int32_t zero_allowed =
+      settings.check_box_prop_checked(control_name::选择框_乘除) != 0 ? 0 : 1;
+  const int32_t operand_min = read_integer(settings, control_name::编辑框_参数范围_小);
+  const int32_t operand_max = read_integer(settings, control_name::编辑框_参数范围_大);
+  const int32_t answer_min = read_integer(settings, control_name::编辑框_范围_小);
+  const int32_t answer_max = read_integer(settings, control_name::编辑框_范围_大);
   const text_array& operators = arrays.selected_operators;
   bool filled = true;
   if (random_mode) {
-    const int32_t count_per_operator = read_integer(settings, "编辑框_题目数量");
+    const int32_t count_per_operator = read_integer(settings, control_name::编辑框_题目数量);
     pool.rewrite([&](question_pool& entries) {
       filled = three_operands
                    ? sample_three_operand_questions(entries, operators, operand_min, operand_max,
@@ -55,15 +57,15 @@ bool fill_pool(global_arrays& arrays, settings_source& settings, drawable_pool& 
 }  // namespace
 
 std::string read_operand_count(settings_source& settings) {
-  const int32_t index = settings.combo_box_prop_current_index("组合框_运算元数");
-  return settings.cmd_combo_item_text("组合框_运算元数", index);
+  const int32_t index = settings.combo_box_prop_current_index(control_name::组合框_运算元数);
+  return settings.cmd_combo_item_text(control_name::组合框_运算元数, index);
 }
 
 bool generate_question_pools(global_arrays& arrays, settings_source& settings,
                              const generation_progress& progress) {
   // The range read first serves only the size test; the generator gets fresh reads.
-  const int32_t operand_min = read_integer(settings, "编辑框_参数范围_小");
-  const int32_t operand_max = read_integer(settings, "编辑框_参数范围_大");
+  const int32_t operand_min = read_integer(settings, control_name::编辑框_参数范围_小);
+  const int32_t operand_max = read_integer(settings, control_name::编辑框_参数范围_大);
   // In double, so that no range of 32-bit operands overflows the powers.
   const double n = static_cast<double>(operand_max) - static_cast<double>(operand_min) + 1.0;
   bool filled = true;

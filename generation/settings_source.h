@@ -8,7 +8,8 @@
 class settings_source {
  public:
   virtual ~settings_source() = default;
-  // Controls are named as in the window's design, e.g. "编辑框_参数范围_小".
+  // Controls are named as in the window's design; control_names.h spells those a generation
+  // reads.
   virtual std::string edit_box_prop_content(std::string_view edit_box) = 0;
   virtual int32_t check_box_prop_checked(std::string_view check_box) = 0;
   virtual int32_t combo_box_prop_current_index(std::string_view combo_box) = 0;

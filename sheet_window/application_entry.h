@@ -21,9 +21,9 @@ struct application_window {
 
   main_window window;
   global_arrays arrays;
-  window_settings_source settings{window};
-  // Kept: its rows are what the controls were made from.
+  // Kept: its rows are what the controls were made from, and what the settings source reads.
   window_design design;
+  window_settings_source settings{design};
 };
 
 // Starts the platform, makes the window object, registers the exit routine that frees the

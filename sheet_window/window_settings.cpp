@@ -1,45 +1,53 @@
 #include "sheet_window/window_settings.h"
 
-#include "platform/controls.h"
+#include <type_traits>
 
-window_settings_source::window_settings_source(main_window& w) {
-  controls_ = {
-      {"编辑框_题目数量", &w.编辑框_题目数量},
-      {"编辑框_参数范围_小", &w.编辑框_参数范围_小},
-      {"编辑框_参数范围_大", &w.编辑框_参数范围_大},
-      {"编辑框_范围_小", &w.编辑框_范围_小},
-      {"编辑框_范围_大", &w.编辑框_范围_大},
-      {"组合框_运算元数", &w.组合框_运算元数},
-      {"选择框_加", &w.选择框_加},
-      {"选择框_减", &w.选择框_减},
-      {"选择框_乘", &w.选择框_乘},
-      {"选择框_除", &w.选择框_除},
-      {"选择框_乘除", &w.选择框_乘除},
-      {"选择框_批卷", &w.选择框_批卷},
-  };
+namespace {
+
+using design_rows = std::map<std::string_view, const control_design*, std::less<>>;
+
+// The kind of the design rows whose handle is a Handle.
+template <typename Handle>
+constexpr control_kind kind_of_handle() {
+  if constexpr (std::is_same_v<Handle, edit_box>) return control_kind::edit_box;
+  if constexpr (std::is_same_v<Handle, check_box>) return control_kind::check_box;
+  if constexpr (std::is_same_v<Handle, combo_box>) return control_kind::combo_box;
 }
 
-// A name that is not a control of the window reads as an empty control would.
+// The control of that name when the design made it of that kind, else none: a name that
+// is not a control of the window, or one of another kind, reads as an empty control would.
+template <typename Handle>
+const Handle* find_control(const design_rows& rows, std::string_view name) {
+  const auto found = rows.find(name);
+  if (found == rows.end()) return nullptr;
+  const control_design& row = *found->second;
+  if (row.kind != kind_of_handle<Handle>() || row.handle == nullptr) return nullptr;
+  // The kind is the one the handle was made as.
+  return static_cast<const Handle*>(row.handle);
+}
+
+}  // namespace
+
+window_settings_source::window_settings_source(const window_design& design) {
+  for (const control_design& row : design.controls) rows_.emplace(row.name, &row);
+}
+
 std::string window_settings_source::edit_box_prop_content(std::string_view name) {
-  auto found = controls_.find(name);
-  if (found == controls_.end()) return {};
-  return ::edit_box_prop_content(static_cast<const edit_box&>(*found->second));
+  const edit_box* box = find_control<edit_box>(rows_, name);
+  return box != nullptr ? ::edit_box_prop_content(*box) : std::string();
 }
 
 int32_t window_settings_source::check_box_prop_checked(std::string_view name) {
-  auto found = controls_.find(name);
-  if (found == controls_.end()) return 0;
-  return ::check_box_prop_checked(static_cast<const check_box&>(*found->second));
+  const check_box* box = find_control<check_box>(rows_, name);
+  return box != nullptr ? ::check_box_prop_checked(*box) : 0;
 }
 
 int32_t window_settings_source::combo_box_prop_current_index(std::string_view name) {
-  auto found = controls_.find(name);
-  if (found == controls_.end()) return -1;
-  return ::combo_box_prop_current_index(static_cast<const combo_box&>(*found->second));
+  const combo_box* list = find_control<combo_box>(rows_, name);
+  return list != nullptr ? ::combo_box_prop_current_index(*list) : -1;
 }
 
 std::string window_settings_source::cmd_combo_item_text(std::string_view name, int32_t index) {
-  auto found = controls_.find(name);
-  if (found == controls_.end()) return {};
-  return ::cmd_combo_item_text(static_cast<const combo_box&>(*found->second), index);
+  const combo_box* list = find_control<combo_box>(rows_, name);
+  return list != nullptr ? ::cmd_combo_item_text(*list, index) : std::string();
 }

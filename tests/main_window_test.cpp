@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "generation/settings_source.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/grid.h"
@@ -302,6 +303,64 @@ TEST_F(MainWindow, TheExitRoutineEmptiesTheArrays) {
   EXPECT_TRUE(arrays.selected_operators.empty());
   EXPECT_TRUE(arrays.two_operand_pool.empty());
   EXPECT_TRUE(arrays.three_operand_pool.empty());
+}
+
+// The settings source answers every control of the design by its name, and a name that
+// the window has not, or that names a control of another kind, as an empty control.
+TEST_F(MainWindow, TheSettingsSourceAnswersByTheControlsNameAndKind) {
+  main_window& m = w();
+  edit_box_prop_content(m.编辑框_参数范围_小, "3");
+  check_box_prop_checked(m.选择框_乘除, 1);
+  combo_box_prop_current_index(m.组合框_运算元数, 1);
+  enum class read { edit_box, check_box, combo_index, combo_text };
+  const struct {
+    read kind;
+    const char* name;
+    std::string answer;
+  } rows[] = {
+      {read::edit_box, "编辑框_参数范围_小", "3"},
+      {read::edit_box, "编辑框_范围_大", "200"},
+      {read::check_box, "选择框_乘除", "1"},
+      {read::check_box, "选择框_加", "1"},
+      {read::check_box, "选择框_批卷", "0"},
+      {read::combo_index, "组合框_运算元数", "1"},
+      {read::combo_text, "组合框_运算元数", "3"},
+      // Of another kind.
+      {read::edit_box, "选择框_乘除", ""},
+      {read::edit_box, "组合框_运算元数", ""},
+      {read::edit_box, "透明标签_参数范围", ""},
+      {read::edit_box, "按钮_生成题目", ""},
+      {read::edit_box, "高级表格", ""},
+      {read::check_box, "编辑框_参数范围_小", "0"},
+      {read::check_box, "按钮_答案", "0"},
+      {read::combo_index, "编辑框_题目数量", "-1"},
+      {read::combo_index, "分组框_生成条件", "-1"},
+      {read::combo_text, "选择框_乘除", ""},
+      // Unknown.
+      {read::edit_box, "编辑框_不存在", ""},
+      {read::check_box, "", "0"},
+      {read::combo_index, "组合框_运算元", "-1"},
+      {read::combo_text, "组合框_运算元数 ", ""},
+  };
+  settings_source& settings = window_object().settings;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + " read as kind " +
+                 std::to_string(static_cast<int>(row.kind)));
+    switch (row.kind) {
+      case read::edit_box:
+        EXPECT_EQ(settings.edit_box_prop_content(row.name), row.answer);
+        break;
+      case read::check_box:
+        EXPECT_EQ(std::to_string(settings.check_box_prop_checked(row.name)), row.answer);
+        break;
+      case read::combo_index:
+        EXPECT_EQ(std::to_string(settings.combo_box_prop_current_index(row.name)), row.answer);
+        break;
+      case read::combo_text:
+        EXPECT_EQ(settings.cmd_combo_item_text(row.name, 1), row.answer);
+        break;
+    }
+  }
 }
 
 // Closing the window asks nothing, even with the focus on an empty question-count box.
