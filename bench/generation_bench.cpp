@@ -39,7 +39,9 @@ BENCHMARK(BM_evaluate_three_operands);
 void BM_enumerate_four_operators_25_values(benchmark::State& state) {
   question_pool pool;
   for (auto _ : state) {
-    enumerate_two_operand_questions(pool, all_operators, -12, 12, -200, 200, 1, 1, 1, 1);
+    enumerate_two_operand_questions(
+        pool, all_operators,
+        {.operand_min = -12, .operand_max = 12, .answer_min = -200, .answer_max = 200});
     benchmark::DoNotOptimize(pool.data());
   }
   state.counters["texts"] = static_cast<double>(pool.size());
@@ -55,8 +57,10 @@ void BM_sample_four_operators(benchmark::State& state) {
   cmd_set_random_seed(fixed_seed);
   question_pool pool;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(sample_two_operand_questions(pool, all_operators, 0, 100, 0, 100, 1, 1,
-                                                          1, 1, count, progress));
+    benchmark::DoNotOptimize(sample_two_operand_questions(
+        pool, all_operators,
+        {.operand_min = 0, .operand_max = 100, .answer_min = 0, .answer_max = 100}, count,
+        progress));
   }
   state.counters["texts"] = static_cast<double>(pool.size());
   state.counters["pool_bytes"] = pool_bytes(pool);
@@ -66,26 +70,26 @@ BENCHMARK(BM_sample_four_operators)
     ->Unit(benchmark::kMicrosecond);
 
 // "÷" shares that never qualify: the time until the share is given up.
-void sample_give_up(benchmark::State& state, int32_t operand_min, int32_t operand_max,
-                    int32_t answer_min, int32_t answer_max) {
+void sample_give_up(benchmark::State& state, const generator_limits& limits) {
   const generation_progress progress = progress_of_argument(state.range(0));
   cmd_set_random_seed(fixed_seed);
   question_pool pool;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(sample_two_operand_questions(
-        pool, {"÷"}, operand_min, operand_max, answer_min, answer_max, 1, 1, 1, 1, 90, progress));
+    benchmark::DoNotOptimize(sample_two_operand_questions(pool, {"÷"}, limits, 90, progress));
   }
 }
 
 // Operands -100..0 are all 0, and nothing divides by 0.
 void BM_sample_give_up(benchmark::State& state) {
-  sample_give_up(state, -100, 0, 0, 100);
+  sample_give_up(state,
+                 {.operand_min = -100, .operand_max = 0, .answer_min = 0, .answer_max = 100});
 }
 BENCHMARK(BM_sample_give_up)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same with a real span of operands, so every attempt makes two random draws.
 void BM_sample_give_up_drawing(benchmark::State& state) {
-  sample_give_up(state, 1, 100, 1000, 2000);
+  sample_give_up(state,
+                 {.operand_min = 1, .operand_max = 100, .answer_min = 1000, .answer_max = 2000});
 }
 BENCHMARK(BM_sample_give_up_drawing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -94,8 +98,9 @@ void BM_sample_wide_operands(benchmark::State& state) {
   cmd_set_random_seed(fixed_seed);
   question_pool pool;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        sample_two_operand_questions(pool, {"+"}, 0, 100000, 0, 200000, 1, 1, 1, 1, 100'000));
+    benchmark::DoNotOptimize(sample_two_operand_questions(
+        pool, {"+"},
+        {.operand_min = 0, .operand_max = 100000, .answer_min = 0, .answer_max = 200000}, 100'000));
   }
   state.SetItemsProcessed(state.iterations() * 100'000);
 }

@@ -23,32 +23,34 @@ bool fill_pool(global_arrays& arrays, settings_source& settings, drawable_pool& 
                bool random_mode, bool three_operands, const generation_progress& progress) {
   const int32_t zero_allowed =
       settings.check_box_prop_checked(control_name::选择框_乘除) != 0 ? 0 : 1;
-  const int32_t operand_min = read_integer(settings, control_name::编辑框_参数范围_小);
-  const int32_t operand_max = read_integer(settings, control_name::编辑框_参数范围_大);
-  const int32_t answer_min = read_integer(settings, control_name::编辑框_范围_小);
-  const int32_t answer_max = read_integer(settings, control_name::编辑框_范围_大);
+  // The reads run in the order of the fields.
+  const generator_limits limits{
+      .operand_min = read_integer(settings, control_name::编辑框_参数范围_小),
+      .operand_max = read_integer(settings, control_name::编辑框_参数范围_大),
+      .answer_min = read_integer(settings, control_name::编辑框_范围_小),
+      .answer_max = read_integer(settings, control_name::编辑框_范围_大),
+      .zero_allowed_add = 1,
+      .zero_allowed_sub = 1,
+      .zero_allowed_mul = zero_allowed,
+      .zero_allowed_div = zero_allowed,
+  };
   const text_array& operators = arrays.selected_operators;
   bool filled = true;
   if (random_mode) {
     const int32_t count_per_operator = read_integer(settings, control_name::编辑框_题目数量);
     pool.rewrite([&](question_pool& entries) {
-      filled = three_operands
-                   ? sample_three_operand_questions(entries, operators, operand_min, operand_max,
-                                                    answer_min, answer_max, 1, 1, zero_allowed,
-                                                    zero_allowed, count_per_operator, progress)
-                   : sample_two_operand_questions(entries, operators, operand_min, operand_max,
-                                                  answer_min, answer_max, 1, 1, zero_allowed,
-                                                  zero_allowed, count_per_operator, progress);
+      filled = three_operands ? sample_three_operand_questions(entries, operators, limits,
+                                                               count_per_operator, progress)
+                              : sample_two_operand_questions(entries, operators, limits,
+                                                             count_per_operator, progress);
     });
   } else if (three_operands) {
     pool.rewrite([&](question_pool& entries) {
-      enumerate_three_operand_questions(entries, operators, operand_min, operand_max, answer_min,
-                                        answer_max, 1, 1, zero_allowed, zero_allowed);
+      enumerate_three_operand_questions(entries, operators, limits);
     });
   } else {
     pool.rewrite([&](question_pool& entries) {
-      enumerate_two_operand_questions(entries, operators, operand_min, operand_max, answer_min,
-                                      answer_max, 1, 1, zero_allowed, zero_allowed);
+      enumerate_two_operand_questions(entries, operators, limits);
     });
   }
   return filled;

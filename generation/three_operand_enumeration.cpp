@@ -22,33 +22,32 @@ bool truncated_product(std::string& e, float& v) {
 
 // Whether the candidate s op2 c passes the rules of its second operator.
 bool accept_candidate(const std::string& s, float prefix_value, const std::string& op2, int32_t c,
-                      const std::string& c_text, int32_t answer_min, int32_t answer_max,
-                      int32_t zero_allowed_add, int32_t zero_allowed_sub, int32_t zero_allowed_mul,
-                      int32_t zero_allowed_div) {
+                      const std::string& c_text, const generator_limits& limits) {
   if (op2 == "+") {
-    if (zero_allowed_add == 0 && c == 0) return false;
+    if (limits.zero_allowed_add == 0 && c == 0) return false;
     const float v = static_cast<float>(static_cast<double>(prefix_value) + c);
-    return in_answer_range(v, answer_min, answer_max);
+    return in_answer_range(v, limits.answer_min, limits.answer_max);
   }
   if (op2 == "-") {
-    if (zero_allowed_sub == 0 && c == 0) return false;
+    if (limits.zero_allowed_sub == 0 && c == 0) return false;
     const float v = static_cast<float>(static_cast<double>(prefix_value) - c);
-    return in_answer_range(v, answer_min, answer_max);
+    return in_answer_range(v, limits.answer_min, limits.answer_max);
   }
   if (op2 == "×") {
     std::string e = s + "×" + c_text;
-    if (zero_allowed_mul == 0 && (three_operand_text_has_zero(e) == 1 || c == 0)) return false;
+    if (limits.zero_allowed_mul == 0 && (three_operand_text_has_zero(e) == 1 || c == 0))
+      return false;
     float v = 0;
     if (!truncated_product(e, v)) return false;
-    return in_answer_range(v, answer_min, answer_max);
+    return in_answer_range(v, limits.answer_min, limits.answer_max);
   }
   if (op2 == "÷") {
     if (c == 0) return false;
     std::string e = s + "÷" + c_text;
     const float v = evaluate_question(e, 3);
     if (!is_whole(v)) return false;
-    if (zero_allowed_div == 0 && three_operand_text_has_zero(e) == 1) return false;
-    return in_answer_range(v, answer_min, answer_max);
+    if (limits.zero_allowed_div == 0 && three_operand_text_has_zero(e) == 1) return false;
+    return in_answer_range(v, limits.answer_min, limits.answer_max);
   }
   return false;
 }
@@ -56,15 +55,10 @@ bool accept_candidate(const std::string& s, float prefix_value, const std::strin
 }  // namespace
 
 void enumerate_three_operand_questions(question_pool& pool, const text_array& operators,
-                                       int32_t operand_min, int32_t operand_max, int32_t answer_min,
-                                       int32_t answer_max, int32_t zero_allowed_add,
-                                       int32_t zero_allowed_sub, int32_t zero_allowed_mul,
-                                       int32_t zero_allowed_div) {
+                                       const generator_limits& limits) {
   pool.clear();
   question_pool prefix_pool;
-  enumerate_two_operand_questions(prefix_pool, operators, operand_min, operand_max, answer_min,
-                                  answer_max, zero_allowed_add, zero_allowed_sub, zero_allowed_mul,
-                                  zero_allowed_div);
+  enumerate_two_operand_questions(prefix_pool, operators, limits);
 
   // A prefix's text and value are the same for every second operator: work them out once.
   std::vector<std::string> prefixes;
@@ -77,7 +71,8 @@ void enumerate_three_operand_questions(question_pool& pool, const text_array& op
     prefix_values.push_back(evaluate_question(copy, 2));
     prefixes.push_back(std::move(s));
   }
-  const double span = static_cast<double>(operand_max) - operand_min + 1;
+  const int32_t operand_min = limits.operand_min;
+  const double span = static_cast<double>(limits.operand_max) - operand_min + 1;
   const int64_t n = static_cast<int64_t>(span);
   if (n <= 0) return;
   // Third-operand texts are made once per call, not once per candidate.
@@ -95,9 +90,7 @@ void enumerate_three_operand_questions(question_pool& pool, const text_array& op
       for (int64_t t = 0; t < n; ++t) {
         const int32_t c = static_cast<int32_t>(operand_min + t);
         const std::string& c_text = operand_texts[static_cast<size_t>(t)];
-        if (accept_candidate(prefixes[i], prefix_values[i], op2, c, c_text, answer_min, answer_max,
-                             zero_allowed_add, zero_allowed_sub, zero_allowed_mul,
-                             zero_allowed_div)) {
+        if (accept_candidate(prefixes[i], prefix_values[i], op2, c, c_text, limits)) {
           pool.push_back(prefixes[i] + op2 + c_text + "=");
         }
       }

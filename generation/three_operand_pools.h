@@ -5,23 +5,18 @@
 #include <string>
 
 #include "generation/generation_progress.h"
+#include "generation/generator_limits.h"
 #include "generation/question_types.h"
 
 void enumerate_three_operand_questions(question_pool& pool, const text_array& operators,
-                                       int32_t operand_min, int32_t operand_max, int32_t answer_min,
-                                       int32_t answer_max, int32_t zero_allowed_add,
-                                       int32_t zero_allowed_sub, int32_t zero_allowed_mul,
-                                       int32_t zero_allowed_div);
+                                       const generator_limits& limits);
 
 // Returns whether every operator's share got its count_per_operator questions. A share
 // that cannot fill (too many rejections in a row, or nothing to draw from) keeps what it
 // accepted, and the later shares still add their full count. A progress callback that
 // asks to stop ends the sampling at once: the pool keeps what was made, the result is false.
 bool sample_three_operand_questions(question_pool& pool, const text_array& operators,
-                                    int32_t operand_min, int32_t operand_max, int32_t answer_min,
-                                    int32_t answer_max, int32_t zero_allowed_add,
-                                    int32_t zero_allowed_sub, int32_t zero_allowed_mul,
-                                    int32_t zero_allowed_div, int32_t count_per_operator,
+                                    const generator_limits& limits, int32_t count_per_operator,
                                     const generation_progress& progress = {});
 
 // "a×b" (with or without "=") becomes "p÷a" or "p÷b".

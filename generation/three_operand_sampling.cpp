@@ -14,17 +14,6 @@
 
 namespace {
 
-struct share_limits {
-  int32_t operand_min;
-  int32_t operand_max;
-  int32_t answer_min;
-  int32_t answer_max;
-  int32_t zero_allowed_add;
-  int32_t zero_allowed_sub;
-  int32_t zero_allowed_mul;
-  int32_t zero_allowed_div;
-};
-
 // A prefix without its "=", its value and its operands, worked out once per call:
 // attempts draw the same prefixes again and again, and judging a candidate from its
 // numbers spares building and reading a text that is then rejected.
@@ -108,7 +97,7 @@ float times_candidate_value(const prefix& p, int32_t c) {
 // One attempt of the "+", "-" or "×" share on the drawn prefix p and third operand c;
 // appends the question when no rejection test holds.
 bool attempt_on_prefix(question_pool& pool, const std::string& op, const prefix& p, int32_t c,
-                       const share_limits& limits) {
+                       const generator_limits& limits) {
   if (op == "+") {
     if (limits.zero_allowed_add == 0 && (is_zero(p.value) || c == 0)) return false;
     const float v = static_cast<float>(static_cast<double>(p.value) + c);
@@ -135,7 +124,7 @@ bool attempt_on_prefix(question_pool& pool, const std::string& op, const prefix&
 // in a row, or when the progress asks to stop.
 void fill_prefix_share(question_pool& pool, const std::string& op,
                        const std::vector<prefix>& prefixes, int64_t target,
-                       const share_limits& limits, staged_progress& progress) {
+                       const generator_limits& limits, staged_progress& progress) {
   if (prefixes.empty()) return;
   const int32_t size = static_cast<int32_t>(prefixes.size());
   int32_t rejections = 0;
@@ -191,7 +180,7 @@ float division_candidate_value(const product_factors& f, const std::string& x_te
 // ends early as the share of "+" does.
 void fill_division_share(question_pool& pool, const text_array& operators,
                          const question_pool& product_pool, int64_t target,
-                         const share_limits& limits, staged_progress& progress) {
+                         const generator_limits& limits, staged_progress& progress) {
   if (product_pool.empty()) return;
   std::vector<product_factors> products;
   products.reserve(product_pool.size());
@@ -242,20 +231,14 @@ std::string multiplication_to_division(std::string product) {
 }
 
 bool sample_three_operand_questions(question_pool& pool, const text_array& operators,
-                                    int32_t operand_min, int32_t operand_max, int32_t answer_min,
-                                    int32_t answer_max, int32_t zero_allowed_add,
-                                    int32_t zero_allowed_sub, int32_t zero_allowed_mul,
-                                    int32_t zero_allowed_div, int32_t count_per_operator,
+                                    const generator_limits& limits, int32_t count_per_operator,
                                     const generation_progress& progress) {
-  const share_limits limits{operand_min,      operand_max,      answer_min,       answer_max,
-                            zero_allowed_add, zero_allowed_sub, zero_allowed_mul, zero_allowed_div};
   pool.clear();
   const size_t n = operators.size();
   staged_progress stages(progress, static_cast<int64_t>(n) * std::max(count_per_operator, 0));
   question_pool prefix_pool;
-  sample_two_operand_questions(prefix_pool, operators, operand_min, operand_max, answer_min,
-                               answer_max, zero_allowed_add, zero_allowed_sub, zero_allowed_mul,
-                               zero_allowed_div, count_per_operator, stages.first_stage());
+  sample_two_operand_questions(prefix_pool, operators, limits, count_per_operator,
+                               stages.first_stage());
   if (stages.stopped()) return false;
   const std::vector<prefix> prefixes = prefixes_of(prefix_pool, stages, pool);
   if (stages.stopped()) return false;
@@ -271,9 +254,8 @@ bool sample_three_operand_questions(question_pool& pool, const text_array& opera
     } else if (op == "÷") {
       const int32_t product_count = static_cast<int32_t>(
           std::clamp<int64_t>(2 * static_cast<int64_t>(count_per_operator), INT32_MIN, INT32_MAX));
-      sample_two_operand_questions(product_pool, {"×"}, operand_min, operand_max, answer_min,
-                                   answer_max, zero_allowed_add, zero_allowed_sub, zero_allowed_mul,
-                                   zero_allowed_div, product_count, stages.second_stage(pool));
+      sample_two_operand_questions(product_pool, {"×"}, limits, product_count,
+                                   stages.second_stage(pool));
       if (!stages.stopped()) {
         fill_division_share(pool, operators, product_pool, target, limits, stages);
       }

@@ -62,15 +62,13 @@ bool accepted(operator_kind kind, int64_t a, int64_t b, const candidate_rules& r
   return rules.answer_min <= value && value <= rules.answer_max;
 }
 
-candidate_rules make_rules(int32_t answer_min, int32_t answer_max, int32_t zero_allowed_add,
-                           int32_t zero_allowed_sub, int32_t zero_allowed_mul,
-                           int32_t zero_allowed_div) {
-  return {answer_min,
-          answer_max,
-          zero_allowed_add != 0,
-          zero_allowed_sub != 0,
-          zero_allowed_mul != 0,
-          zero_allowed_div != 0};
+candidate_rules make_rules(const generator_limits& limits) {
+  return {limits.answer_min,
+          limits.answer_max,
+          limits.zero_allowed_add != 0,
+          limits.zero_allowed_sub != 0,
+          limits.zero_allowed_mul != 0,
+          limits.zero_allowed_div != 0};
 }
 
 std::string question_of(const std::string& a, const std::string& op, const std::string& b) {
@@ -86,14 +84,11 @@ std::string question_of(const std::string& a, const std::string& op, const std::
 }  // namespace
 
 void enumerate_two_operand_questions(question_pool& pool, const text_array& operators,
-                                     int32_t operand_min, int32_t operand_max, int32_t answer_min,
-                                     int32_t answer_max, int32_t zero_allowed_add,
-                                     int32_t zero_allowed_sub, int32_t zero_allowed_mul,
-                                     int32_t zero_allowed_div) {
+                                     const generator_limits& limits) {
   pool.clear();
-  const candidate_rules rules = make_rules(answer_min, answer_max, zero_allowed_add,
-                                           zero_allowed_sub, zero_allowed_mul, zero_allowed_div);
-  const auto n = static_cast<int64_t>(static_cast<double>(operand_max) -
+  const candidate_rules rules = make_rules(limits);
+  const int32_t operand_min = limits.operand_min;
+  const auto n = static_cast<int64_t>(static_cast<double>(limits.operand_max) -
                                       static_cast<double>(operand_min) + 1.0);
   if (n <= 0) return;
   // Operand texts are made once per call, not once per candidate.
@@ -116,14 +111,10 @@ void enumerate_two_operand_questions(question_pool& pool, const text_array& oper
 }
 
 bool sample_two_operand_questions(question_pool& pool, const text_array& operators,
-                                  int32_t operand_min, int32_t operand_max, int32_t answer_min,
-                                  int32_t answer_max, int32_t zero_allowed_add,
-                                  int32_t zero_allowed_sub, int32_t zero_allowed_mul,
-                                  int32_t zero_allowed_div, int32_t count_per_operator,
+                                  const generator_limits& limits, int32_t count_per_operator,
                                   const generation_progress& progress) {
   pool.clear();
-  const candidate_rules rules = make_rules(answer_min, answer_max, zero_allowed_add,
-                                           zero_allowed_sub, zero_allowed_mul, zero_allowed_div);
+  const candidate_rules rules = make_rules(limits);
   // Room for the usual quotas up front; a huge quota grows as it fills, so settings that
   // give up early never ask for its whole size.
   if (count_per_operator > 0) {
@@ -143,8 +134,8 @@ bool sample_two_operand_questions(question_pool& pool, const text_array& operato
     // The test follows each attempt, so every operator makes at least one.
     do {
       if (!reporter.go_on(static_cast<int64_t>(pool.size()))) return false;
-      int32_t a = cmd_random_number(operand_min, operand_max);
-      int32_t b = cmd_random_number(operand_min, operand_max);
+      int32_t a = cmd_random_number(limits.operand_min, limits.operand_max);
+      int32_t b = cmd_random_number(limits.operand_min, limits.operand_max);
       if (larger_first && a < b) std::swap(a, b);
       if (accepted(kind, a, b, rules)) {
         pool.push_back(question_of(cmd_to_text(a), op, cmd_to_text(b)));

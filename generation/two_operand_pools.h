@@ -4,22 +4,17 @@
 #include <cstdint>
 
 #include "generation/generation_progress.h"
+#include "generation/generator_limits.h"
 #include "generation/question_types.h"
 
 // A random share gives up after this many rejected attempts in a row.
 inline constexpr int32_t max_consecutive_rejections = 1'000'000;
 
 void enumerate_two_operand_questions(question_pool& pool, const text_array& operators,
-                                     int32_t operand_min, int32_t operand_max, int32_t answer_min,
-                                     int32_t answer_max, int32_t zero_allowed_add,
-                                     int32_t zero_allowed_sub, int32_t zero_allowed_mul,
-                                     int32_t zero_allowed_div);
+                                     const generator_limits& limits);
 
 // Returns whether every operator's share was filled. A progress callback that asks to
 // stop ends the sampling at once: the pool keeps what was made, and the result is false.
 bool sample_two_operand_questions(question_pool& pool, const text_array& operators,
-                                  int32_t operand_min, int32_t operand_max, int32_t answer_min,
-                                  int32_t answer_max, int32_t zero_allowed_add,
-                                  int32_t zero_allowed_sub, int32_t zero_allowed_mul,
-                                  int32_t zero_allowed_div, int32_t count_per_operator,
+                                  const generator_limits& limits, int32_t count_per_operator,
                                   const generation_progress& progress = {});

@@ -20,30 +20,16 @@
 
 namespace {
 
-struct limits {
-  int32_t operand_min;
-  int32_t operand_max;
-  int32_t answer_min;
-  int32_t answer_max;
-  int32_t zero_allowed_add = 1;
-  int32_t zero_allowed_sub = 1;
-  int32_t zero_allowed_mul = 1;
-  int32_t zero_allowed_div = 1;
-};
-
-question_pool enumerate(const text_array& operators, const limits& l) {
+question_pool enumerate(const text_array& operators, const generator_limits& l) {
   question_pool pool{"stale="};
-  enumerate_three_operand_questions(pool, operators, l.operand_min, l.operand_max, l.answer_min,
-                                    l.answer_max, l.zero_allowed_add, l.zero_allowed_sub,
-                                    l.zero_allowed_mul, l.zero_allowed_div);
+  enumerate_three_operand_questions(pool, operators, l);
   return pool;
 }
 
-bool sample(question_pool& pool, const text_array& operators, const limits& l, int32_t count) {
+bool sample(question_pool& pool, const text_array& operators, const generator_limits& l,
+            int32_t count) {
   pool = {"stale="};
-  return sample_three_operand_questions(pool, operators, l.operand_min, l.operand_max, l.answer_min,
-                                        l.answer_max, l.zero_allowed_add, l.zero_allowed_sub,
-                                        l.zero_allowed_mul, l.zero_allowed_div, count);
+  return sample_three_operand_questions(pool, operators, l, count);
 }
 
 bool contains(const question_pool& pool, const std::string& text) {
@@ -91,7 +77,7 @@ float value_of(const std::string& text) {
 struct enumeration_case {
   const char* name;
   text_array operators;
-  limits settings;
+  generator_limits settings;
   size_t size;
   std::vector<std::string> first;
   std::string last;
@@ -116,9 +102,24 @@ TEST_P(EnumerationSizes, SizeFirstAndLastTexts) {
   EXPECT_EQ(std::set<std::string>(pool.begin(), pool.end()).size(), pool.size()) << "repeats";
 }
 
-const limits defaults{0, 5, 0, 200};
-const limits no_zero_mul{0, 5, 0, 200, 1, 1, 0, 1};
-const limits no_zero_div{0, 5, 0, 200, 1, 1, 1, 0};
+const generator_limits defaults{
+    .operand_min = 0, .operand_max = 5, .answer_min = 0, .answer_max = 200};
+const generator_limits no_zero_mul{.operand_min = 0,
+                                   .operand_max = 5,
+                                   .answer_min = 0,
+                                   .answer_max = 200,
+                                   .zero_allowed_add = 1,
+                                   .zero_allowed_sub = 1,
+                                   .zero_allowed_mul = 0,
+                                   .zero_allowed_div = 1};
+const generator_limits no_zero_div{.operand_min = 0,
+                                   .operand_max = 5,
+                                   .answer_min = 0,
+                                   .answer_max = 200,
+                                   .zero_allowed_add = 1,
+                                   .zero_allowed_sub = 1,
+                                   .zero_allowed_mul = 1,
+                                   .zero_allowed_div = 0};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EnumerationSizes,
@@ -177,8 +178,8 @@ TEST(Enumeration, PlusAloneInOrderAndGroupsFollowTheOperators) {
 }
 
 TEST(Enumeration, EveryKeptValueIsWholeAndInRangeAndNoDivisorIsZero) {
-  const limits rows[] = {{0, 7, 0, 200}, {-3, 4, -20, 20}, {1, 8, 5, 30, 0, 0, 0, 0}};
-  for (const limits& l : rows) {
+  const generator_limits rows[] = {{0, 7, 0, 200}, {-3, 4, -20, 20}, {1, 8, 5, 30, 0, 0, 0, 0}};
+  for (const generator_limits& l : rows) {
     SCOPED_TRACE(std::to_string(l.operand_min) + ".." + std::to_string(l.operand_max));
     for (const std::string& text : enumerate({"+", "-", "×", "÷"}, l)) {
       SCOPED_TRACE(text);
@@ -199,14 +200,22 @@ TEST(Enumeration, EveryKeptValueIsWholeAndInRangeAndNoDivisorIsZero) {
 
 struct membership_case {
   text_array operators;
-  limits settings;
+  generator_limits settings;
   std::string text;
   bool in_pool;
 };
 
 TEST(Enumeration, Membership) {
-  const limits signed_range{-2, 2, -10, 10};
-  const limits signed_no_zero{-2, 2, -10, 10, 1, 1, 0, 0};
+  const generator_limits signed_range{
+      .operand_min = -2, .operand_max = 2, .answer_min = -10, .answer_max = 10};
+  const generator_limits signed_no_zero{.operand_min = -2,
+                                        .operand_max = 2,
+                                        .answer_min = -10,
+                                        .answer_max = 10,
+                                        .zero_allowed_add = 1,
+                                        .zero_allowed_sub = 1,
+                                        .zero_allowed_mul = 0,
+                                        .zero_allowed_div = 0};
   const membership_case rows[] = {
       {{"-"}, defaults, "5-4-1=", true},   // value 0
       {{"-"}, defaults, "5-4-2=", false},  // value -1
@@ -303,7 +312,7 @@ int32_t effective(int32_t bound) {
 
 // Whether a op b is a question that the two-operand sampling may give for these settings.
 void expect_valid_prefix(const std::string& a_text, const std::string& op,
-                         const std::string& b_text, const limits& l) {
+                         const std::string& b_text, const generator_limits& l) {
   const int64_t a = std::stoll(a_text);
   const int64_t b = std::stoll(b_text);
   const int64_t lo = effective(std::min(l.operand_min, l.operand_max));
@@ -335,7 +344,7 @@ void expect_valid_prefix(const std::string& a_text, const std::string& op,
 
 // Checks one question of the share of op against the rules of that share.
 void expect_valid_share_question(const std::string& text, const std::string& op,
-                                 const text_array& operators, const limits& l) {
+                                 const text_array& operators, const generator_limits& l) {
   SCOPED_TRACE(text);
   ASSERT_GE(text.size(), 2u);
   ASSERT_EQ(text.back(), '=');
@@ -378,7 +387,7 @@ void expect_valid_share_question(const std::string& text, const std::string& op,
 struct sampling_case {
   const char* name;
   text_array operators;
-  limits settings;
+  generator_limits settings;
   int32_t count;
 };
 
@@ -418,7 +427,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Sampling, SameSeedSamePoolAndOtherSeedsDiffer) {
   const text_array all = {"+", "-", "×", "÷"};
-  const limits l{0, 100, 0, 100};
+  const generator_limits l{
+      .operand_min = 0, .operand_max = 100, .answer_min = 0, .answer_max = 100};
   question_pool first;
   question_pool second;
   question_pool other;
@@ -438,16 +448,17 @@ TEST(Sampling, SameSeedSamePoolAndOtherSeedsDiffer) {
 TEST(Sampling, DrawsInTheDocumentedOrder) {
   const text_array operators = {"+", "-", "×", "÷"};
   const int32_t count = 6;
+  const generator_limits l{.operand_min = 0, .operand_max = 9, .answer_min = 0, .answer_max = 20};
   for (uint32_t seed = 1; seed <= 20; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     cmd_set_random_seed(seed);
     question_pool pool;
-    sample(pool, operators, {0, 9, 0, 20}, count);
+    sample(pool, operators, l, count);
 
     cmd_set_random_seed(seed);
     question_pool expected;
     question_pool prefix_pool;
-    sample_two_operand_questions(prefix_pool, operators, 0, 9, 0, 20, 1, 1, 1, 1, count);
+    sample_two_operand_questions(prefix_pool, operators, l, count);
     const auto size = static_cast<int32_t>(prefix_pool.size());
     for (const std::string op : {"+", "-", "×"}) {
       const size_t target = expected.size() + count;
@@ -471,7 +482,7 @@ TEST(Sampling, DrawsInTheDocumentedOrder) {
       }
     }
     question_pool product_pool;
-    sample_two_operand_questions(product_pool, {"×"}, 0, 9, 0, 20, 1, 1, 1, 1, 2 * count);
+    sample_two_operand_questions(product_pool, {"×"}, l, 2 * count);
     while (expected.size() < 4 * static_cast<size_t>(count)) {
       const std::string m = cmd_replace_text(product_pool[cmd_random_number(1, 12) - 1], "=");
       const std::string a = text_before_separator(m, "×");
@@ -508,7 +519,7 @@ TEST(Sampling, ImpossibleSettingsReturnAShortPool) {
   struct row {
     const char* name;
     text_array operators;
-    limits settings;
+    generator_limits settings;
     int32_t count;
     size_t size;
   };
@@ -532,8 +543,8 @@ TEST(Sampling, ImpossibleSettingsReturnAShortPool) {
 }
 
 TEST(Sampling, CountsBelowOneNeverDrawFromAnEmptyPool) {
-  const limits rows[] = {{0, 100, 0, 100}, {0, 100, 1000000000, 2000000000}};
-  for (const limits& l : rows) {
+  const generator_limits rows[] = {{0, 100, 0, 100}, {0, 100, 1000000000, 2000000000}};
+  for (const generator_limits& l : rows) {
     for (int32_t count : {0, -1, INT32_MIN}) {
       SCOPED_TRACE(std::to_string(l.answer_min) + " count " + std::to_string(count));
       cmd_set_random_seed(9);
@@ -553,11 +564,9 @@ namespace {
 
 // ---- Progress reports and stopping ----
 
-bool sample_reporting(question_pool& pool, const text_array& operators, const limits& l,
+bool sample_reporting(question_pool& pool, const text_array& operators, const generator_limits& l,
                       int32_t count, progress_log& log) {
-  return sample_three_operand_questions(
-      pool, operators, l.operand_min, l.operand_max, l.answer_min, l.answer_max, l.zero_allowed_add,
-      l.zero_allowed_sub, l.zero_allowed_mul, l.zero_allowed_div, count, log.callback());
+  return sample_three_operand_questions(pool, operators, l, count, log.callback());
 }
 
 // The reports count the prefixes first, then the questions, each stage as large as the
@@ -568,7 +577,7 @@ TEST(SamplingProgress, StopInEitherStageKeepsTheStartOfTheWholePool) {
   const struct {
     const char* name;
     text_array operators;
-    limits settings;
+    generator_limits settings;
     int32_t count;
     int64_t stop_at;  // made figure
   } rows[] = {
@@ -603,7 +612,7 @@ TEST(SamplingProgress, StopInEitherStageKeepsTheStartOfTheWholePool) {
 TEST(SamplingProgress, ReportsChangeNoDraw) {
   const struct {
     text_array operators;
-    limits settings;
+    generator_limits settings;
     int32_t count;
   } rows[] = {
       {{"+", "-", "×", "÷"}, {0, 100, 0, 100}, 2000},

@@ -48,8 +48,7 @@ int64_t exact_value(const parsed_question& q) {
 struct enumeration_case {
   const char* name;
   text_array operators;
-  int32_t operand_min, operand_max, answer_min, answer_max;
-  int32_t zero_add, zero_sub, zero_mul, zero_div;
+  generator_limits limits;
   size_t size;
   text_array first;  // the pool's first texts, in order
   text_array last;   // its last texts, in order
@@ -64,8 +63,7 @@ class Enumeration : public testing::TestWithParam<enumeration_case> {};
 TEST_P(Enumeration, SizeAndOrder) {
   const enumeration_case& c = GetParam();
   question_pool pool = {"left over", "from before"};
-  enumerate_two_operand_questions(pool, c.operators, c.operand_min, c.operand_max, c.answer_min,
-                                  c.answer_max, c.zero_add, c.zero_sub, c.zero_mul, c.zero_div);
+  enumerate_two_operand_questions(pool, c.operators, c.limits);
   ASSERT_EQ(c.size, pool.size());
   ASSERT_GE(pool.size(), c.first.size());
   ASSERT_GE(pool.size(), c.last.size());
@@ -75,60 +73,69 @@ TEST_P(Enumeration, SizeAndOrder) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, Enumeration, testing::Values(
-    enumeration_case{"Sums", {"+"}, 0, 5, 0, 200, 1, 1, 1, 1, 36,
+    enumeration_case{"Sums", {"+"}, {0, 5, 0, 200, 1, 1, 1, 1}, 36,
         {"0+0=", "0+1=", "0+2=", "0+3=", "0+4=", "0+5=", "1+0="}, {"5+4=", "5+5="}},
-    enumeration_case{"Differences", {"-"}, 0, 5, 0, 200, 1, 1, 1, 1, 21,
+    enumeration_case{"Differences", {"-"}, {0, 5, 0, 200, 1, 1, 1, 1}, 21,
         {"0-0=", "1-0=", "1-1=", "2-0=", "2-1=", "2-2=", "3-0="}, {"5-4=", "5-5="}},
     // Pairs are not reordered: a negative answer range takes a < b as it comes.
-    enumeration_case{"NegativeDifferences", {"-"}, 0, 5, -200, 200, 1, 1, 1, 1, 36,
+    enumeration_case{"NegativeDifferences", {"-"}, {0, 5, -200, 200, 1, 1, 1, 1}, 36,
         {"0-0=", "0-1=", "0-2="}, {"5-5="}},
-    enumeration_case{"ProductsWithoutZero", {"×"}, 0, 5, 0, 200, 1, 1, 0, 1, 25,
+    enumeration_case{"ProductsWithoutZero", {"×"}, {0, 5, 0, 200, 1, 1, 0, 1}, 25,
         {"1×1=", "1×2=", "1×3=", "1×4=", "1×5=", "2×1="}, {"5×5="}},
-    enumeration_case{"Quotients", {"÷"}, 0, 5, 0, 200, 1, 1, 1, 1, 15,
+    enumeration_case{"Quotients", {"÷"}, {0, 5, 0, 200, 1, 1, 1, 1}, 15,
         {"0÷1=", "0÷2=", "0÷3=", "0÷4=", "0÷5=", "1÷1=", "2÷1=", "2÷2=",
          "3÷1=", "3÷3=", "4÷1=", "4÷2=", "4÷4=", "5÷1=", "5÷5="}, {}},
-    enumeration_case{"QuotientsWithoutZero", {"÷"}, 0, 5, 0, 200, 1, 1, 1, 0, 10,
+    enumeration_case{"QuotientsWithoutZero", {"÷"}, {0, 5, 0, 200, 1, 1, 1, 0}, 10,
         {"1÷1=", "2÷1=", "2÷2=", "3÷1=", "3÷3=", "4÷1=", "4÷2=", "4÷4=", "5÷1=", "5÷5="}, {}},
     // The quotient is what the answer range tests, not the dividend.
-    enumeration_case{"QuotientsTwoToThree", {"÷"}, 0, 5, 2, 3, 1, 1, 1, 1, 3,
+    enumeration_case{"QuotientsTwoToThree", {"÷"}, {0, 5, 2, 3, 1, 1, 1, 1}, 3,
         {"2÷1=", "3÷1=", "4÷2="}, {}},
-    enumeration_case{"QuotientsFromOne", {"÷"}, 0, 5, 1, 200, 1, 1, 1, 1, 10,
+    enumeration_case{"QuotientsFromOne", {"÷"}, {0, 5, 1, 200, 1, 1, 1, 1}, 10,
         {"1÷1=", "2÷1=", "2÷2="}, {"5÷1=", "5÷5="}},
-    enumeration_case{"AllFourGroupedInListOrder", all_operators, 0, 5, 0, 200, 1, 1, 1, 1, 108,
-        {"0+0=", "0+1="}, {"5÷1=", "5÷5="}},
-    enumeration_case{"NegativeOperands", {"-"}, -2, 2, -10, 10, 1, 1, 1, 1, 25,
+    enumeration_case{"AllFourGroupedInListOrder", all_operators, {0, 5, 0, 200, 1, 1, 1, 1},
+        108, {"0+0=", "0+1="}, {"5÷1=", "5÷5="}},
+    enumeration_case{"NegativeOperands", {"-"}, {-2, 2, -10, 10, 1, 1, 1, 1}, 25,
         {"-2--2=", "-2--1=", "-2-0=", "-2-1=", "-2-2=", "-1--2="}, {"2-1=", "2-2="}},
-    enumeration_case{"NegativeQuotients", {"÷"}, -4, 2, -10, 10, 1, 1, 1, 1, 26,
+    enumeration_case{"NegativeQuotients", {"÷"}, {-4, 2, -10, 10, 1, 1, 1, 1}, 26,
         {"-4÷-4=", "-4÷-2=", "-4÷-1=", "-4÷1=", "-4÷2=", "-3÷-3="}, {"2÷1=", "2÷2="}},
-    enumeration_case{"ReversedRange", all_operators, 5, 0, 0, 200, 1, 1, 1, 1, 0, {}, {}},
-    enumeration_case{"EmptyOperatorList", {}, 0, 5, 0, 200, 1, 1, 1, 1, 0, {}, {}},
-    enumeration_case{"UnknownOperatorsAddNothing", {"*", "+", "x", "×"}, 1, 2, 0, 200,
-        1, 1, 1, 1, 8, {"1+1=", "1+2=", "2+1=", "2+2=", "1×1="}, {"2×2="}},
-    enumeration_case{"SingleValue", {"+", "÷"}, 7, 7, 0, 200, 1, 1, 1, 1, 2,
+    enumeration_case{"ReversedRange", all_operators, {5, 0, 0, 200, 1, 1, 1, 1}, 0, {}, {}},
+    enumeration_case{"EmptyOperatorList", {}, {0, 5, 0, 200, 1, 1, 1, 1}, 0, {}, {}},
+    enumeration_case{"UnknownOperatorsAddNothing", {"*", "+", "x", "×"},
+        {1, 2, 0, 200, 1, 1, 1, 1}, 8, {"1+1=", "1+2=", "2+1=", "2+2=", "1×1="}, {"2×2="}},
+    enumeration_case{"SingleValue", {"+", "÷"}, {7, 7, 0, 200, 1, 1, 1, 1}, 2,
         {"7+7=", "7÷7="}, {}},
     // Values are exact in 64 bits: sums and products past 2^31 - 1 are rejected.
-    enumeration_case{"SumsPastTheRange", {"+", "-"}, int32_max - 1, int32_max,
-        int32_min, int32_max, 1, 1, 1, 1, 4,
+    enumeration_case{"SumsPastTheRange", {"+", "-"},
+        {int32_max - 1, int32_max, int32_min, int32_max, 1, 1, 1, 1}, 4,
         {"2147483646-2147483646=", "2147483646-2147483647=",
          "2147483647-2147483646=", "2147483647-2147483647="}, {}},
-    enumeration_case{"ProductsPastTheRange", {"×"}, 46340, 46341, int32_min, int32_max,
-        1, 1, 1, 1, 3, {"46340×46340=", "46340×46341=", "46341×46340="}, {}},
-    enumeration_case{"LowestOperands", {"+", "÷"}, int32_min, int32_min + 1,
-        int32_min, int32_max, 1, 1, 1, 1, 2,
+    enumeration_case{"ProductsPastTheRange", {"×"},
+        {46340, 46341, int32_min, int32_max, 1, 1, 1, 1}, 3,
+        {"46340×46340=", "46340×46341=", "46341×46340="}, {}},
+    enumeration_case{"LowestOperands", {"+", "÷"},
+        {int32_min, int32_min + 1, int32_min, int32_max, 1, 1, 1, 1}, 2,
         {"-2147483648÷-2147483648=", "-2147483647÷-2147483647="}, {}}),
     [](const testing::TestParamInfo<enumeration_case>& row) { return row.param.name; });
 // clang-format on
 
 // A list of operators gives the single-operator pools one after the other, in list order.
 TEST(EnumerationRules, SharesFollowTheOperatorList) {
+  const generator_limits limits{.operand_min = -3,
+                                .operand_max = 4,
+                                .answer_min = -5,
+                                .answer_max = 12,
+                                .zero_allowed_add = 1,
+                                .zero_allowed_sub = 1,
+                                .zero_allowed_mul = 0,
+                                .zero_allowed_div = 0};
   for (const text_array& operators :
        {all_operators, text_array{"÷", "+"}, text_array{"×", "×", "-"}}) {
     question_pool whole;
-    enumerate_two_operand_questions(whole, operators, -3, 4, -5, 12, 1, 1, 0, 0);
+    enumerate_two_operand_questions(whole, operators, limits);
     question_pool joined;
     for (const std::string& op : operators) {
       question_pool share;
-      enumerate_two_operand_questions(share, {op}, -3, 4, -5, 12, 1, 1, 0, 0);
+      enumerate_two_operand_questions(share, {op}, limits);
       joined.insert(joined.end(), share.begin(), share.end());
     }
     EXPECT_EQ(joined, whole);
@@ -138,7 +145,15 @@ TEST(EnumerationRules, SharesFollowTheOperatorList) {
 // Every enumerated text qualifies under its rules and no text repeats.
 TEST(EnumerationRules, EveryTextQualifies) {
   question_pool pool;
-  enumerate_two_operand_questions(pool, all_operators, -12, 12, -30, 40, 0, 0, 0, 0);
+  enumerate_two_operand_questions(pool, all_operators,
+                                  {.operand_min = -12,
+                                   .operand_max = 12,
+                                   .answer_min = -30,
+                                   .answer_max = 40,
+                                   .zero_allowed_add = 0,
+                                   .zero_allowed_sub = 0,
+                                   .zero_allowed_mul = 0,
+                                   .zero_allowed_div = 0});
   ASSERT_FALSE(pool.empty());
   std::vector<std::string> seen;
   for (const std::string& text : pool) {
@@ -167,26 +182,23 @@ TEST(EnumerationRules, EveryTextQualifies) {
 
 struct sampling_settings {
   text_array operators;
-  int32_t operand_min, operand_max, answer_min, answer_max;
-  int32_t zero_add, zero_sub, zero_mul, zero_div;
+  generator_limits limits;
   int32_t count;
 };
 
 bool sample(question_pool& pool, const sampling_settings& s) {
-  return sample_two_operand_questions(pool, s.operators, s.operand_min, s.operand_max, s.answer_min,
-                                      s.answer_max, s.zero_add, s.zero_sub, s.zero_mul, s.zero_div,
-                                      s.count);
+  return sample_two_operand_questions(pool, s.operators, s.limits, s.count);
 }
 
 // Blocks of count_per_operator in list order; the larger operand first for "-" and "÷";
 // operands and values inside their ranges; the zero rules kept.
 TEST(Sampling, PropertiesOverManySeeds) {
   const std::vector<sampling_settings> settings = {
-      {all_operators, 0, 100, 0, 100, 1, 1, 1, 1, 90},
-      {all_operators, 0, 100, 0, 100, 1, 1, 0, 0, 90},
-      {{"-", "÷"}, 0, 12, 0, 200, 0, 0, 0, 0, 30},
-      {{"×", "+"}, 3, 9, 10, 50, 1, 1, 1, 1, 25},
-      {{"+"}, -50, 20, 0, 200, 1, 1, 1, 1, 40},  // negative bound counts as 0
+      {all_operators, {0, 100, 0, 100, 1, 1, 1, 1}, 90},
+      {all_operators, {0, 100, 0, 100, 1, 1, 0, 0}, 90},
+      {{"-", "÷"}, {0, 12, 0, 200, 0, 0, 0, 0}, 30},
+      {{"×", "+"}, {3, 9, 10, 50, 1, 1, 1, 1}, 25},
+      {{"+"}, {-50, 20, 0, 200, 1, 1, 1, 1}, 40},  // negative bound counts as 0
   };
   for (size_t s = 0; s < settings.size(); ++s) {
     const sampling_settings& st = settings[s];
@@ -196,13 +208,14 @@ TEST(Sampling, PropertiesOverManySeeds) {
       question_pool pool = {"left over"};
       ASSERT_TRUE(sample(pool, st));
       ASSERT_EQ(st.operators.size() * static_cast<size_t>(st.count), pool.size());
-      const int64_t low = std::max(st.operand_min, 0);
+      const int64_t low = std::max(st.limits.operand_min, 0);
       for (size_t i = 0; i < pool.size(); ++i) {
         const std::string& op = st.operators[i / static_cast<size_t>(st.count)];
         const parsed_question q = parse(pool[i], op);
         SCOPED_TRACE(pool[i]);
         ASSERT_TRUE(q.ok);
-        EXPECT_TRUE(q.a >= low && q.a <= st.operand_max && q.b >= low && q.b <= st.operand_max);
+        EXPECT_TRUE(q.a >= low && q.a <= st.limits.operand_max && q.b >= low &&
+                    q.b <= st.limits.operand_max);
         if (op == "-" || op == "÷") {
           EXPECT_GE(q.a, q.b);
         }
@@ -210,10 +223,10 @@ TEST(Sampling, PropertiesOverManySeeds) {
           ASSERT_NE(0, q.b);
           EXPECT_EQ(0, q.a % q.b);
         }
-        const int32_t zero_allowed = op == "+"   ? st.zero_add
-                                     : op == "-" ? st.zero_sub
-                                     : op == "×" ? st.zero_mul
-                                                 : st.zero_div;
+        const int32_t zero_allowed = op == "+"   ? st.limits.zero_allowed_add
+                                     : op == "-" ? st.limits.zero_allowed_sub
+                                     : op == "×" ? st.limits.zero_allowed_mul
+                                                 : st.limits.zero_allowed_div;
         if (!zero_allowed) {
           EXPECT_NE(0, q.a);
           if (op != "÷") {
@@ -221,7 +234,7 @@ TEST(Sampling, PropertiesOverManySeeds) {
           }
         }
         const int64_t value = exact_value(q);
-        EXPECT_TRUE(value >= st.answer_min && value <= st.answer_max) << value;
+        EXPECT_TRUE(value >= st.limits.answer_min && value <= st.limits.answer_max) << value;
       }
     }
   }
@@ -237,7 +250,8 @@ TEST(Sampling, TextsFollowTheDrawsInOrder) {
     cmd_set_random_seed(77);
     question_pool pool;
     // Every pair qualifies under these ranges, so attempt k makes text k.
-    ASSERT_TRUE(sample_two_operand_questions(pool, {op}, 0, 100, 0, 200, 1, 1, 1, 1, 5));
+    ASSERT_TRUE(sample_two_operand_questions(
+        pool, {op}, {.operand_min = 0, .operand_max = 100, .answer_min = 0, .answer_max = 200}, 5));
     ASSERT_EQ(5u, pool.size());
     for (size_t k = 0; k < 5; ++k) {
       int32_t a = draws[2 * k];
@@ -249,7 +263,7 @@ TEST(Sampling, TextsFollowTheDrawsInOrder) {
 }
 
 TEST(Sampling, SameSeedSamePool) {
-  const sampling_settings st{all_operators, 0, 100, 0, 100, 1, 1, 1, 1, 90};
+  const sampling_settings st{all_operators, {0, 100, 0, 100, 1, 1, 1, 1}, 90};
   question_pool first, second;
   cmd_set_random_seed(2024);
   sample(first, st);
@@ -268,8 +282,10 @@ TEST(Sampling, CountZeroOrBelowMakesOneAttemptPerOperator) {
     SCOPED_TRACE(std::to_string(row.count) + ", answers up to " + std::to_string(row.answer_max));
     cmd_set_random_seed(5);
     question_pool pool = {"left over"};
-    EXPECT_TRUE(sample_two_operand_questions(pool, all_operators, 1, 9, 0, row.answer_max, 1, 1, 1,
-                                             1, row.count));
+    EXPECT_TRUE(sample_two_operand_questions(
+        pool, all_operators,
+        {.operand_min = 1, .operand_max = 9, .answer_min = 0, .answer_max = row.answer_max},
+        row.count));
     EXPECT_LE(pool.size(), all_operators.size());
     if (row.answer_max < 0) {
       EXPECT_TRUE(pool.empty());
@@ -284,7 +300,8 @@ TEST(Sampling, CountZeroOrBelowMakesOneAttemptPerOperator) {
 
 TEST(Sampling, EmptyOperatorListEmptiesThePool) {
   question_pool pool = {"1+1=", "2+2="};
-  EXPECT_TRUE(sample_two_operand_questions(pool, {}, 0, 100, 0, 100, 1, 1, 1, 1, 90));
+  EXPECT_TRUE(sample_two_operand_questions(
+      pool, {}, {.operand_min = 0, .operand_max = 100, .answer_min = 0, .answer_max = 100}, 90));
   EXPECT_TRUE(pool.empty());
 }
 
@@ -300,9 +317,16 @@ TEST(Sampling, NonPositiveOperandsAreAllZero) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.op + " zero allowed " + std::to_string(row.zero_allowed));
     question_pool pool;
-    const bool filled =
-        sample_two_operand_questions(pool, {row.op}, -100, 0, 0, 200, row.zero_allowed,
-                                     row.zero_allowed, row.zero_allowed, row.zero_allowed, 7);
+    const bool filled = sample_two_operand_questions(pool, {row.op},
+                                                     {.operand_min = -100,
+                                                      .operand_max = 0,
+                                                      .answer_min = 0,
+                                                      .answer_max = 200,
+                                                      .zero_allowed_add = row.zero_allowed,
+                                                      .zero_allowed_sub = row.zero_allowed,
+                                                      .zero_allowed_mul = row.zero_allowed,
+                                                      .zero_allowed_div = row.zero_allowed},
+                                                     7);
     EXPECT_EQ(row.fills, filled);
     EXPECT_EQ(row.fills ? question_pool(7, row.text) : question_pool{}, pool);
   }
@@ -312,8 +336,9 @@ TEST(Sampling, NonPositiveOperandsAreAllZero) {
 // still add their full count.
 TEST(Sampling, ShortShareIsReportedAndTheRestKept) {
   question_pool pool;
-  const bool filled =
-      sample_two_operand_questions(pool, {"+", "÷", "-", "*"}, -100, 0, 0, 200, 1, 1, 1, 1, 3);
+  const bool filled = sample_two_operand_questions(
+      pool, {"+", "÷", "-", "*"},
+      {.operand_min = -100, .operand_max = 0, .answer_min = 0, .answer_max = 200}, 3);
   EXPECT_FALSE(filled);
   EXPECT_EQ((question_pool{"0+0=", "0+0=", "0+0=", "0-0=", "0-0=", "0-0="}), pool);
 }
@@ -322,13 +347,21 @@ TEST(Sampling, ShortShareIsReportedAndTheRestKept) {
 TEST(Sampling, ValuesOutsideThe32BitRangeAreRejected) {
   cmd_set_random_seed(9);
   question_pool pool;
-  EXPECT_FALSE(sample_two_operand_questions(pool, {"+"}, int32_max - 20000, int32_max, int32_min,
-                                            int32_max, 1, 1, 1, 1, 1));
+  EXPECT_FALSE(sample_two_operand_questions(pool, {"+"},
+                                            {.operand_min = int32_max - 20000,
+                                             .operand_max = int32_max,
+                                             .answer_min = int32_min,
+                                             .answer_max = int32_max},
+                                            1));
   EXPECT_TRUE(pool.empty());
 
   cmd_set_random_seed(9);
-  EXPECT_TRUE(sample_two_operand_questions(pool, {"×"}, 40000, 60000, int32_min, int32_max, 1, 1, 1,
-                                           1, 200));
+  EXPECT_TRUE(sample_two_operand_questions(pool, {"×"},
+                                           {.operand_min = 40000,
+                                            .operand_max = 60000,
+                                            .answer_min = int32_min,
+                                            .answer_max = int32_max},
+                                           200));
   for (const std::string& text : pool) {
     SCOPED_TRACE(text);
     EXPECT_LE(exact_value(parse(text, "×")), int32_max);
@@ -339,7 +372,9 @@ TEST(Sampling, ValuesOutsideThe32BitRangeAreRejected) {
 TEST(Sampling, WideOperandRangesReachTheirTop) {
   cmd_set_random_seed(11);
   question_pool pool;
-  ASSERT_TRUE(sample_two_operand_questions(pool, {"+"}, 0, 100000, 0, 200000, 1, 1, 1, 1, 2000));
+  ASSERT_TRUE(sample_two_operand_questions(
+      pool, {"+"}, {.operand_min = 0, .operand_max = 100000, .answer_min = 0, .answer_max = 200000},
+      2000));
   int64_t highest = 0, lowest = 100000;
   for (const std::string& text : pool) {
     const parsed_question q = parse(text, "+");
@@ -355,7 +390,8 @@ TEST(Sampling, WideOperandRangesReachTheirTop) {
 TEST(Sampling, RareSettingsStillFill) {
   cmd_set_random_seed(3);
   question_pool pool;
-  EXPECT_TRUE(sample_two_operand_questions(pool, {"+"}, 0, 9999, 0, 44, 1, 1, 1, 1, 20));
+  EXPECT_TRUE(sample_two_operand_questions(
+      pool, {"+"}, {.operand_min = 0, .operand_max = 9999, .answer_min = 0, .answer_max = 44}, 20));
   EXPECT_EQ(20u, pool.size());
 }
 
@@ -373,9 +409,9 @@ TEST(SamplingProgress, StopAfterKQuestionsKeepsThoseK) {
     sampling_settings settings;
     int64_t k;
   } rows[] = {
-      {"sums_up_to_150", {{"+"}, 0, 32767, 0, 150, 1, 1, 1, 1, 100000}, 5},
-      {"differences_of_zero", {{"-"}, 0, 32767, 0, 0, 1, 1, 1, 1, 100000}, 3},
-      {"stop_before_any", {{"+", "-"}, 0, 32767, 0, 150, 1, 1, 1, 1, 100000}, 0},
+      {"sums_up_to_150", {{"+"}, {0, 32767, 0, 150, 1, 1, 1, 1}, 100000}, 5},
+      {"differences_of_zero", {{"-"}, {0, 32767, 0, 0, 1, 1, 1, 1}, 100000}, 3},
+      {"stop_before_any", {{"+", "-"}, {0, 32767, 0, 150, 1, 1, 1, 1}, 100000}, 0},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -384,9 +420,8 @@ TEST(SamplingProgress, StopAfterKQuestionsKeepsThoseK) {
     log.stop_when = [&](int64_t made) { return made >= row.k; };
     question_pool pool;
     const sampling_settings& s = row.settings;
-    EXPECT_FALSE(sample_two_operand_questions(pool, s.operators, s.operand_min, s.operand_max,
-                                              s.answer_min, s.answer_max, 1, 1, 1, 1, s.count,
-                                              log.callback()));
+    EXPECT_FALSE(
+        sample_two_operand_questions(pool, s.operators, s.limits, s.count, log.callback()));
     EXPECT_EQ(static_cast<int64_t>(pool.size()), row.k);
     EXPECT_EQ(log.last_made(), row.k);
     EXPECT_TRUE(log.figures_rise_to(static_cast<int64_t>(s.operators.size()) * s.count));
@@ -397,12 +432,12 @@ TEST(SamplingProgress, StopAfterKQuestionsKeepsThoseK) {
 // generator left at the same place, for filled shares and for shares given up on.
 TEST(SamplingProgress, ReportsChangeNoDraw) {
   const sampling_settings rows[] = {
-      {all_operators, 0, 100, 0, 100, 1, 1, 1, 1, 5000},
-      {all_operators, 0, 100000, 0, 100000, 1, 1, 0, 0, 100},
-      {{"÷"}, 1, 100, 1000, 2000, 1, 1, 1, 1, 90},
+      {all_operators, {0, 100, 0, 100, 1, 1, 1, 1}, 5000},
+      {all_operators, {0, 100000, 0, 100000, 1, 1, 0, 0}, 100},
+      {{"÷"}, {1, 100, 1000, 2000, 1, 1, 1, 1}, 90},
   };
   for (const sampling_settings& s : rows) {
-    SCOPED_TRACE(std::to_string(s.operand_max) + " " + std::to_string(s.count));
+    SCOPED_TRACE(std::to_string(s.limits.operand_max) + " " + std::to_string(s.count));
     cmd_set_random_seed(23);
     question_pool without;
     const bool filled_without = sample(without, s);
@@ -411,9 +446,8 @@ TEST(SamplingProgress, ReportsChangeNoDraw) {
     cmd_set_random_seed(23);
     progress_log log;
     question_pool with;
-    const bool filled_with = sample_two_operand_questions(
-        with, s.operators, s.operand_min, s.operand_max, s.answer_min, s.answer_max, s.zero_add,
-        s.zero_sub, s.zero_mul, s.zero_div, s.count, log.callback());
+    const bool filled_with =
+        sample_two_operand_questions(with, s.operators, s.limits, s.count, log.callback());
     EXPECT_EQ(with, without);
     EXPECT_EQ(filled_with, filled_without);
     EXPECT_EQ(cmd_random_number(0, 30000), next_without);
@@ -424,7 +458,7 @@ TEST(SamplingProgress, ReportsChangeNoDraw) {
 
 // Stopped part way, the pool is the start of the pool that the whole run makes.
 TEST(SamplingProgress, StoppedPoolIsTheStartOfTheWholeOne) {
-  const sampling_settings s{all_operators, 0, 100, 0, 100, 1, 1, 1, 1, 5000};
+  const sampling_settings s{all_operators, {0, 100, 0, 100, 1, 1, 1, 1}, 5000};
   cmd_set_random_seed(31);
   question_pool whole;
   ASSERT_TRUE(sample(whole, s));
@@ -434,8 +468,8 @@ TEST(SamplingProgress, StoppedPoolIsTheStartOfTheWholeOne) {
     progress_log log;
     log.stop_when = [&](int64_t made) { return made >= stop_at; };
     question_pool part;
-    EXPECT_FALSE(sample_two_operand_questions(part, s.operators, 0, 100, 0, 100, 1, 1, 1, 1,
-                                              s.count, log.callback()));
+    EXPECT_FALSE(
+        sample_two_operand_questions(part, s.operators, s.limits, s.count, log.callback()));
     EXPECT_EQ(static_cast<int64_t>(part.size()), log.last_made());
     ASSERT_LT(part.size(), whole.size());
     EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin()));
