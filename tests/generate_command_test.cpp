@@ -197,25 +197,58 @@ INSTANTIATE_TEST_SUITE_P(
         refusal_row{"huge_count", refused("0", "200", "0", "5", "2147483647"), count_message}),
     [](const testing::TestParamInfo<refusal_row>& row) { return std::string(row.param.name); });
 
-TEST_F(GenerateCommand, EqualBoundsPass) {
-  settings_row row;
-  row.answer_min = row.answer_max = "7";
-  row.operand_min = row.operand_max = "2";
-  enter_settings(row);
+// Settings that give no question: every group of the sheet is styled and empty, and the
+// message says whether that was a failure.
+struct empty_sheet_row {
+  const char* name;
+  settings_row settings;
+  text_array selected_operators;
+  std::string message;
+};
+
+void PrintTo(const empty_sheet_row& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class GenerateEmptySheet : public GenerateCommand,
+                           public testing::WithParamInterface<empty_sheet_row> {};
+
+TEST_P(GenerateEmptySheet, StylesEveryGroupAndSaysWhy) {
+  enter_settings(GetParam().settings);
   click_generate();
-  EXPECT_EQ(messages, std::vector<std::string>{completed});
-  // 2+2 is not 7: an empty exhaustive pool still fills the sheet with styled empty cells.
+  EXPECT_EQ(messages, std::vector<std::string>{GetParam().message});
+  EXPECT_EQ(window_arrays().selected_operators, GetParam().selected_operators);
   for (int32_t s = 1; s <= 90; ++s) {
     EXPECT_EQ(question_at(s), "") << s;
     expect_question_styled(s);
   }
 }
 
-// The count decides the pages and which groups are filled; a pool of 441 sums is enough.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GenerateEmptySheet,
+    testing::Values(
+        // Equal bounds pass; 2+2 is not 7, and an empty exhaustive pool is no failure.
+        empty_sheet_row{
+            "equal_bounds",
+            {.operand_min = "2", .operand_max = "2", .answer_min = "7", .answer_max = "7"},
+            {"+"},
+            completed},
+        empty_sheet_row{"no_operator", {.operators = {false, false, false, false}}, {}, completed},
+        // Operands 0..100 make a random pool; no sum of two of them reaches 1000.
+        empty_sheet_row{"impossible_random_settings",
+                        {.operand_max = "100", .answer_min = "1000", .answer_max = "2000"},
+                        {"+"},
+                        gave_up}),
+    [](const testing::TestParamInfo<empty_sheet_row>& row) { return std::string(row.param.name); });
+
+// The count decides the pages and which groups are filled; a pool of 441 sums is enough,
+// and the largest count draws from a random pool.
 struct count_row {
   std::string count;
+  std::string operand_max;
   int32_t rows;
-  int32_t filled;  // serial numbers 1..filled hold a question
+  int32_t filled;   // serial numbers 1..filled hold a question
+  bool enumerated;  // the pool holds each question once, so none is drawn twice
 };
 
 void PrintTo(const count_row& row, std::ostream* out) {
@@ -227,7 +260,7 @@ class GenerateCount : public GenerateCommand, public testing::WithParamInterface
 TEST_P(GenerateCount, FillsAndStylesExactlyTheCountedGroups) {
   settings_row row;
   row.count = GetParam().count;
-  row.operand_max = "20";
+  row.operand_max = GetParam().operand_max;
   enter_settings(row);
   click_generate();
   EXPECT_EQ(messages, std::vector<std::string>{completed});
@@ -239,7 +272,9 @@ TEST_P(GenerateCount, FillsAndStylesExactlyTheCountedGroups) {
     if (s <= GetParam().filled) {
       const std::string question = question_at(s);
       EXPECT_NE(question, "");
-      EXPECT_TRUE(seen.insert(question).second) << "drawn twice: " << question;
+      if (GetParam().enumerated) {
+        EXPECT_TRUE(seen.insert(question).second) << "drawn twice: " << question;
+      }
       expect_question_styled(s);
     } else {
       expect_group_untouched(s);
@@ -247,11 +282,14 @@ TEST_P(GenerateCount, FillsAndStylesExactlyTheCountedGroups) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GenerateCount,
-                         testing::Values(count_row{"90", 32, 90}, count_row{"91", 64, 91},
-                                         count_row{"95", 64, 95}, count_row{"181", 96, 181},
-                                         count_row{"1", 32, 1}, count_row{"0", 32, 0},
-                                         count_row{"-7", 32, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GenerateCount,
+    testing::Values(count_row{"90", "20", 32, 90, true}, count_row{"91", "20", 64, 91, true},
+                    count_row{"95", "20", 64, 95, true}, count_row{"181", "20", 96, 181, true},
+                    count_row{"1", "20", 32, 1, true}, count_row{"0", "20", 32, 0, true},
+                    count_row{"-7", "20", 32, 0, true},
+                    count_row{std::to_string(max_question_count), "100",
+                              (max_question_count + 89) / 90 * 32, max_question_count, false}));
 
 TEST_F(GenerateCommand, SerialNinetyOneSitsOnTheSecondPage) {
   settings_row row;
@@ -263,19 +301,6 @@ TEST_F(GenerateCommand, SerialNinetyOneSitsOnTheSecondPage) {
   EXPECT_NE(grid_get_cell_content(sheet(), 35, 4).value_or(""), "");
   EXPECT_EQ(grid_get_cell_content(sheet(), 35, 7).value_or("x"), "");
   EXPECT_EQ(grid_get_cell_content(sheet(), 34, 0).value_or(""), "91");
-}
-
-TEST_F(GenerateCommand, NoOperatorGivesStyledEmptyCells) {
-  settings_row row;
-  row.operators = {false, false, false, false};
-  enter_settings(row);
-  click_generate();
-  EXPECT_EQ(messages, std::vector<std::string>{completed});
-  EXPECT_TRUE(window_arrays().selected_operators.empty());
-  for (int32_t s = 1; s <= 90; ++s) {
-    EXPECT_EQ(question_at(s), "") << s;
-    expect_question_styled(s);
-  }
 }
 
 TEST_F(GenerateCommand, SelectedOperatorsFollowTheFixedOrder) {
@@ -292,21 +317,6 @@ TEST_F(GenerateCommand, SelectedOperatorsFollowTheFixedOrder) {
     click_generate();
     EXPECT_EQ(window_arrays().selected_operators, expected);
     EXPECT_EQ(messages, std::vector<std::string>{completed});
-  }
-}
-
-TEST_F(GenerateCommand, ImpossibleRandomSettingsFillWhatThereIsAndSaySo) {
-  // Operands 0..100 make a random pool; no sum of two of them reaches 1000.
-  settings_row row;
-  row.operand_max = "100";
-  row.answer_min = "1000";
-  row.answer_max = "2000";
-  enter_settings(row);
-  click_generate();
-  EXPECT_EQ(messages, std::vector<std::string>{gave_up});
-  for (int32_t s = 1; s <= 90; ++s) {
-    EXPECT_EQ(question_at(s), "") << s;
-    expect_question_styled(s);
   }
 }
 
@@ -331,19 +341,23 @@ class GenerateProgress : public GenerateCommand {
 };
 
 TEST_F(GenerateProgress, FastGenerationsShowNoDialog) {
-  settings_row wide;
-  wide.operand_max = "100";
-  wide.count = "2000";
-  wide.operators = {true, true, true, true};
-  settings_row three = wide;
-  three.operand_count = "3";
-  three.count = "90";
-  for (const settings_row& row : {settings_row{}, wide, three}) {
-    enter_settings(row);
+  const struct {
+    const char* name;
+    settings_row settings;
+  } rows[] = {
+      {"defaults", {}},
+      {"two_operands_of_0_to_100",
+       {.count = "2000", .operand_max = "100", .operators = {true, true, true, true}}},
+      {"three_operands_of_0_to_100",
+       {.operand_max = "100", .operand_count = "3", .operators = {true, true, true, true}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    enter_settings(row.settings);
     click_generate();
     EXPECT_EQ(messages, std::vector<std::string>{completed});
+    EXPECT_TRUE(shown.empty());
   }
-  EXPECT_TRUE(shown.empty());
 }
 
 // Sums up to 150 of operands up to 32767: about one attempt in 90,000 qualifies, so
@@ -370,19 +384,6 @@ TEST_F(GenerateProgress, CancelFillsWhatWasMadeAndSaysSo) {
     EXPECT_EQ(question_at(s).empty(), s > made);
     expect_question_styled(s);
   }
-}
-
-TEST_F(GenerateCommand, TheLargestCountIsAccepted) {
-  settings_row row;
-  row.count = std::to_string(max_question_count);
-  row.operand_max = "100";
-  enter_settings(row);
-  click_generate();
-  EXPECT_EQ(messages, std::vector<std::string>{completed});
-  EXPECT_EQ(grid_prop_row_count(sheet()), (max_question_count + 89) / 90 * 32);
-  EXPECT_NE(question_at(max_question_count), "");
-  expect_question_styled(max_question_count);
-  expect_group_untouched(max_question_count + 1);
 }
 
 }  // namespace
