@@ -1,4 +1,5 @@
-// The process-wide arrays: created empty at start-up, freed at exit.
+// A window object's arrays: created empty with the object, freed by the exit routine at
+// program end.
 #include "generation/global_arrays.h"
 
 void init_global_arrays(global_arrays& arrays) {

@@ -9,7 +9,7 @@
 #include "sheet_window/main_window.h"
 #include "sheet_window/window_settings.h"
 
-// The main window with its controls, the three process-wide arrays and the settings source
+// The main window with its controls, its three arrays (operators, pools) and the settings source
 // that reads the controls: everything a handler works on. The design's handlers are bound
 // to this object; destroying it deletes the window's widgets.
 struct application_window {
