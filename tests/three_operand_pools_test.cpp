@@ -104,22 +104,10 @@ TEST_P(EnumerationSizes, SizeFirstAndLastTexts) {
 
 const generator_limits defaults{
     .operand_min = 0, .operand_max = 5, .answer_min = 0, .answer_max = 200};
-const generator_limits no_zero_mul{.operand_min = 0,
-                                   .operand_max = 5,
-                                   .answer_min = 0,
-                                   .answer_max = 200,
-                                   .zero_allowed_add = 1,
-                                   .zero_allowed_sub = 1,
-                                   .zero_allowed_mul = 0,
-                                   .zero_allowed_div = 1};
-const generator_limits no_zero_div{.operand_min = 0,
-                                   .operand_max = 5,
-                                   .answer_min = 0,
-                                   .answer_max = 200,
-                                   .zero_allowed_add = 1,
-                                   .zero_allowed_sub = 1,
-                                   .zero_allowed_mul = 1,
-                                   .zero_allowed_div = 0};
+const generator_limits no_zero_mul{
+    .operand_min = 0, .operand_max = 5, .answer_min = 0, .answer_max = 200, .zero_allowed_mul = 0};
+const generator_limits no_zero_div{
+    .operand_min = 0, .operand_max = 5, .answer_min = 0, .answer_max = 200, .zero_allowed_div = 0};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EnumerationSizes,
@@ -212,8 +200,6 @@ TEST(Enumeration, Membership) {
                                         .operand_max = 2,
                                         .answer_min = -10,
                                         .answer_max = 10,
-                                        .zero_allowed_add = 1,
-                                        .zero_allowed_sub = 1,
                                         .zero_allowed_mul = 0,
                                         .zero_allowed_div = 0};
   const membership_case rows[] = {

@@ -124,8 +124,6 @@ TEST(EnumerationRules, SharesFollowTheOperatorList) {
                                 .operand_max = 4,
                                 .answer_min = -5,
                                 .answer_max = 12,
-                                .zero_allowed_add = 1,
-                                .zero_allowed_sub = 1,
                                 .zero_allowed_mul = 0,
                                 .zero_allowed_div = 0};
   for (const text_array& operators :
