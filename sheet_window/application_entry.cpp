@@ -23,9 +23,9 @@ started_application::started_application() : app_(std::make_unique<application_w
   load_startup_window(app_->window.窗口, app_->design);
 }
 
-// The widgets go first: the grid's view refers to the grid model of the window object.
+// The widgets go first, then the object: the grid's view refers to the object's grid model.
 started_application::~started_application() {
-  unload();
+  const std::unique_ptr<application_window> unloaded = unload();
 }
 
 std::unique_ptr<application_window> started_application::unload() {

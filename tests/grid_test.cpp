@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/grid_page_renderer.h"
 #include "platform/grid_view.h"
