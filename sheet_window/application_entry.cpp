@@ -9,7 +9,10 @@
 #include "sheet_window/sheet_layout.h"
 #include "sheet_window/window_design.h"
 
-application_window::application_window() : design(main_window_design(*this)) {
+application_window::application_window()
+    : design(main_window_design(window, [this](void (*handler)(application_window&)) {
+        return event_handler([this, handler] { handler(*this); });
+      })) {
   init_global_arrays(arrays);
 }
 

@@ -1,9 +1,8 @@
 #include "sheet_window/window_design.h"
 
 #include "generation/control_names.h"
-
-#include "sheet_window/application_entry.h"
 #include "sheet_window/handlers.h"
+#include "sheet_window/main_window.h"
 
 namespace {
 
@@ -17,11 +16,7 @@ constexpr int32_t integer = input_mode_integer;
 
 }  // namespace
 
-window_design main_window_design(application_window& app) {
-  main_window& w = app.window;
-  const auto bound = [&app](void (*handler)(application_window&)) -> event_handler {
-    return [&app, handler] { handler(app); };
-  };
+window_design main_window_design(main_window& w, const handler_binding& bound) {
   // The unquoted names are those that the generators read through the settings source.
   using namespace control_name;
   // Children of the group box are placed within it; it must come before them.

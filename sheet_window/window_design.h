@@ -2,6 +2,8 @@
 // and bound handler.
 #pragma once
 
+#include <functional>
+
 #include "platform/controls.h"
 
 // Outer size of the window and its client area.
@@ -12,7 +14,11 @@ inline constexpr int32_t main_window_client_width = main_window_outer_width - 6;
 inline constexpr int32_t main_window_client_height = main_window_outer_height - 37;
 
 struct application_window;
+struct main_window;
 
-// The design, with each row's handle pointing at the control of app's window and each
-// handler bound to app.
-window_design main_window_design(application_window& app);
+// Makes a row's event handler from a handler that runs on the window object.
+using handler_binding = std::function<event_handler(void (*)(application_window&))>;
+
+// The design, with each row's handle pointing at the control of w and each handler made by
+// bound: the rows need no more of the window object than its controls.
+window_design main_window_design(main_window& w, const handler_binding& bound);
