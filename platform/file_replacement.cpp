@@ -103,7 +103,9 @@ file_replacement::file_replacement(std::string_view target) {
     failure_ = file_error_reason(errno);
     return;
   }
-  fd_ = openat(folder_fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  extern bool temporary_files_only_named();
+  fd_ = temporary_files_only_named() ? -1 : openat(folder_fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ < 0 && temporary_files_only_named()) errno = EOPNOTSUPP;
   if (fd_ >= 0) {
     write_path_ = "/proc/self/fd/" + std::to_string(fd_);
     if (access(write_path_.c_str(), W_OK) == 0) return;
