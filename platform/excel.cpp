@@ -21,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/file_error_reason.h"
 #include "platform/file_replacement.h"
 #include "platform/xlsx_check.h"
 

@@ -10,8 +10,8 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
@@ -22,12 +22,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -889,10 +889,8 @@ TEST_F(ExportCommand, a_killed_export_without_unnamed_files_is_cleaned_up_by_the
   const std::vector<std::string> kept = {
       ".tabrino-export-" + alive + "-aB3dE6",  // its process runs
       ".tabrino-export-" + dead + "-aB3dE",    // another pattern
-      ".tabrino-export-" + dead + "-aB3dE6.xlsx",
-      ".tabrino-export--aB3dE6",
-      "tabrino-export-" + dead + "-aB3dE6",
-      ".export-aB3dE6",
+      ".tabrino-export-" + dead + "-aB3dE6.xlsx", ".tabrino-export--aB3dE6",
+      "tabrino-export-" + dead + "-aB3dE6",       ".export-aB3dE6",
   };
   for (const auto& name : kept) std::ofstream(folder / name) << "someone else's";
   fs::create_directory(folder / (".tabrino-export-" + dead + "-f0ld3r"));
@@ -939,8 +937,8 @@ TEST_F(ExportCommandAsRoot, a_failed_export_closes_no_file_of_another_thread) {
     exported = true;
     holder.join();
     char bytes[8] = {};
-    const bool open = held >= 0 && pread(held, bytes, sizeof bytes, 0) == 4 &&
-                      std::string(bytes, 4) == "held";
+    const bool open =
+        held >= 0 && pread(held, bytes, sizeof bytes, 0) == 4 && std::string(bytes, 4) == "held";
     return joined(messages) + (held_during_export ? "opened during the export, " : "too late, ") +
            (open ? "still open" : "closed");
   });
