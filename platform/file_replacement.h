@@ -2,9 +2,6 @@
 // that a failed or killed write never touches the file that was there.
 #pragma once
 
-#include <sys/stat.h>
-
-#include <optional>
 #include <string>
 #include <string_view>
 

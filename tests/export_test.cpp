@@ -865,7 +865,10 @@ std::vector<std::string> left_beside(const fs::path& folder) {
 TEST_F(ExportCommand, a_killed_export_without_unnamed_files_is_cleaned_up_by_the_next) {
   const grid& big = sheet_of_100000_questions();
   const std::string path = path_of("sheet.xlsx");
-  temporary_files_named_only(true);
+  const struct named_only {
+    named_only() { temporary_files_named_only(true); }
+    ~named_only() { temporary_files_named_only(false); }
+  } without_unnamed_files;
   pid_t killed = 0;
   const child_report report = in_child(
       [&] {
@@ -895,7 +898,6 @@ TEST_F(ExportCommand, a_killed_export_without_unnamed_files_is_cleaned_up_by_the
   for (const auto& name : kept) std::ofstream(folder / name) << "someone else's";
   fs::create_directory(folder / (".tabrino-export-" + dead + "-f0ld3r"));
   export_as(marked_sheet(), path);
-  temporary_files_named_only(false);
   EXPECT_EQ(messages, std::vector<std::string>{completed});
   EXPECT_TRUE(holds_marked_sheet(path));
   std::vector<std::string> expected = kept;
