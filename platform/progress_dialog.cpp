@@ -80,6 +80,10 @@ bool progress_dialog::report(int64_t made, int64_t total) {
   return !s.cancelled;
 }
 
+bool progress_dialog::cancelled() const {
+  return state_->cancelled;
+}
+
 void set_progress_dialog_hook(progress_dialog_hook hook_to_set) {
   hook() = std::move(hook_to_set);
 }

@@ -348,13 +348,16 @@ TEST_F(GenerateProgress, FastGenerationsShowNoDialog) {
 
 // Sums up to 150 of operands up to 32767: about one attempt in 90,000 qualifies, so
 // 9,000 questions take many seconds. 取消 keeps the questions made so far: they fill the
-// first cells, the rest stay empty, and the give-up message follows.
+// first cells, the rest stay empty, and the box says the generation was cancelled and how
+// many questions the sheet holds.
 TEST_F(GenerateProgress, CancelFillsWhatWasMadeAndSaysSo) {
   settings_row row;
   row.count = "9000";
   row.operand_max = "32767";
   row.answer_max = "150";
   enter_settings(row);
+  std::vector<modal_box> boxes;
+  set_modal_box_hook([&boxes](const modal_box& box) { boxes.push_back(box); });
   press_when = [](int64_t made) { return made > 0; };
   click_generate();
 
@@ -363,7 +366,10 @@ TEST_F(GenerateProgress, CancelFillsWhatWasMadeAndSaysSo) {
   EXPECT_EQ(shown.back().second, 9000);
   ASSERT_GT(made, 0);
   ASSERT_LT(made, 9000);
-  EXPECT_EQ(messages, std::vector<std::string>{gave_up});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "信息：");
+  EXPECT_EQ(boxes[0].text, "已取消生成,试卷上保留已生成的 " + std::to_string(made) + " 道题");
+  EXPECT_FALSE(boxes[0].error_icon);
   EXPECT_EQ(grid_prop_row_count(sheet()), (9000 + 89) / 90 * 32);
   for (int32_t s = 1; s <= 9000; ++s) {
     SCOPED_TRACE(s);
