@@ -197,6 +197,11 @@ class grid_table_model : public QAbstractTableModel {
       if (down->sectionSize(r) != grid_.row_heights[r])
         down->resizeSection(r, grid_.row_heights[r]);
     }
+    // Once the rows have their heights, so that the top is where the new sheet begins.
+    if (grid_.clear_revision != seen_clear_) {
+      seen_clear_ = grid_.clear_revision;
+      view_->scrollToTop();
+    }
   }
 
  private:
@@ -214,6 +219,7 @@ class grid_table_model : public QAbstractTableModel {
   int rows_ = 0;
   int columns_ = 0;
   uint64_t seen_shape_ = ~uint64_t{0};
+  uint64_t seen_clear_ = 0;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <algorithm>
 #include <array>
@@ -20,6 +21,7 @@
 #include "generation/pool_building.h"
 #include "platform/controls.h"
 #include "platform/grid.h"
+#include "platform/grid_view.h"
 #include "platform/message_box.h"
 #include "platform/progress_dialog.h"
 #include "sheet_window/application_entry.h"
@@ -375,6 +377,33 @@ TEST_F(GenerateProgress, CancelFillsWhatWasMadeAndSaysSo) {
     SCOPED_TRACE(s);
     EXPECT_EQ(question_at(s).empty(), s > made);
     expect_question_styled(s);
+  }
+}
+
+// A new sheet shows from its title row, wherever the last one was scrolled to.
+TEST_F(GenerateCommand, ANewSheetIsShownFromItsTitleRow) {
+  auto* view = window().窗口.widget->findChild<QTableView*>();
+  ASSERT_NE(view, nullptr);
+  settings_row row;
+  row.count = "3000";
+  enter_settings(row);
+  click_generate();
+  refresh_grid_views();
+  QApplication::processEvents();
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+  ASSERT_GT(view->rowAt(0), 32);
+
+  for (const char* count : {"90", "3000"}) {
+    SCOPED_TRACE(count);
+    row.count = count;
+    enter_settings(row);
+    click_generate();
+    refresh_grid_views();
+    QApplication::processEvents();
+    EXPECT_EQ(view->rowAt(0), 0);
+    EXPECT_EQ(messages, std::vector<std::string>{completed});
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
   }
 }
 

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -354,6 +356,48 @@ TEST_F(OnScreen, TheCurrentCellAndTheSelectionStayVisible) {
   EXPECT_TRUE(dark(current.pixelColor(current.width() / 2, 0)));
   EXPECT_NE(shown.cell_image(3, 4), plain);
   EXPECT_EQ(shown.cell_image(5, 4), plain);
+}
+
+// A cleared grid is a new sheet: its view goes back to the first row. Other changes, such as
+// the answers written into the cells, keep the rows the user scrolled to.
+TEST_F(OnScreen, AClearedGridIsShownFromItsFirstRow) {
+  struct scroll_case {
+    const char* name;
+    void (*change)(grid&);
+    bool to_top;
+  };
+  const std::array<scroll_case, 4> cases{{
+      {"cleared", [](grid& g) { grid_clear(g); }, true},
+      {"cleared and given fewer rows",
+       [](grid& g) {
+         grid_prop_row_count(g, 32);
+         grid_clear(g);
+         grid_prop_row_count(g, 64);
+       },
+       true},
+      {"a cell written", [](grid& g) { grid_set_cell_content(g, 900, 2, grid_text_cell, "7"); },
+       false},
+      {"a range coloured",
+       [](grid& g) {
+         grid_set_range_back_colour(g, {0, 0, 959, 8}, 0x000000FF);
+       },
+       false},
+  }};
+  for (const scroll_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    grid g;
+    grid_prop_row_count(g, 960);
+    shown_grid shown(g);
+    QApplication::processEvents();
+    shown.view->setFocus();
+    QTest::keyClick(shown.view, Qt::Key_End, Qt::ControlModifier);
+    const int scrolled_to = shown.view->rowAt(0);
+    ASSERT_GT(scrolled_to, 900);
+    row.change(g);
+    refresh_grid_views();
+    QApplication::processEvents();
+    EXPECT_EQ(shown.view->rowAt(0), row.to_top ? 0 : scrolled_to);
+  }
 }
 
 // The first and last column of a cell's image that hold dark ink; nullopt for none.
