@@ -400,6 +400,56 @@ TEST_F(OnScreen, AClearedGridIsShownFromItsFirstRow) {
   }
 }
 
+// A merged title row is one cell: no column line shows inside it, at its top edge or
+// anywhere else, wherever it sits in the view; the lines around it stay.
+TEST_F(OnScreen, AMergedRowShowsNoColumnLines) {
+  grid g;
+  sheet_columns(g);
+  grid_prop_row_count(g, 64);
+  for (int32_t title : {0, 32}) {
+    grid_merge_cells(g, title, 0, title, 8);
+    grid_set_cell_content(g, title, 0, grid_text_cell, "小学数学题题库");
+    grid_set_range_alignment(g, {title, 0, title, 0}, grid_align_centre);
+    grid_set_range_font_style(g, {title, 0, title, 0}, grid_font_bold);
+    grid_set_range_font_size(g, {title, 0, title, 0}, 26);
+    grid_set_row_height(g, title, 40);
+  }
+  shown_grid shown(g);
+  QApplication::processEvents();
+  shown.view->selectionModel()->clearCurrentIndex();  // the current cell has a frame of its own
+  const struct {
+    const char* name;
+    int32_t title;
+    QAbstractItemView::ScrollHint shown_at;
+  } cases[] = {
+      {"the first title row, at the top of the view", 0, QAbstractItemView::PositionAtTop},
+      {"a later title row, inside the view", 32, QAbstractItemView::PositionAtCenter},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    shown.view->scrollTo(shown.at(row.title, 0), row.shown_at);
+    const QImage image = shown.view->viewport()->grab().toImage();
+    const QRect title = shown.view->visualRect(shown.at(row.title, 0));
+    ASSERT_GE(title.top(), 0);
+    // The title's ink stays in the middle of its row: the top and bottom quarters hold none.
+    const int band = title.height() / 4;
+    for (int32_t c = 0; c < 8; ++c) {
+      SCOPED_TRACE(c);
+      const int x = shown.view->columnViewportPosition(c) + shown.view->columnWidth(c) - 1;
+      for (int y = title.top(); y <= title.bottom(); ++y) {
+        if (y >= title.top() + band && y <= title.bottom() - band) continue;
+        EXPECT_FALSE(dark(image.pixelColor(x, y))) << "a column line at y " << y - title.top();
+      }
+      // The row lines above and below the title, and the column line below it.
+      EXPECT_TRUE(dark(image.pixelColor(x, title.bottom() + 1)));
+      EXPECT_TRUE(dark(image.pixelColor(x, title.bottom() + 2)));
+      if (title.top() > 0) {
+        EXPECT_TRUE(dark(image.pixelColor(x - 5, title.top() - 1)));
+      }
+    }
+  }
+}
+
 // The first and last column of a cell's image that hold dark ink; nullopt for none.
 std::optional<std::pair<int, int>> ink_columns(const QImage& image) {
   std::optional<std::pair<int, int>> span;
