@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/grid_page_renderer.h"
 #include "platform/grid_view.h"
@@ -253,13 +252,10 @@ TEST(GridRevision, ChangesAreCountedAndTheFirstOneIsAnnounced) {
   EXPECT_EQ(announced, 2);
 }
 
-// The window's font and look, as the application starts them.
+// The window's look, as the application starts it (the test's main set the window's font).
 class OnScreen : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    init_runtime();
-    apply_visual_style(visual_style_standard);
-  }
+  static void SetUpTestSuite() { apply_visual_style(visual_style_standard); }
 };
 
 // The columns of the sheet's first question group and a row of its height.
