@@ -7,10 +7,20 @@
 #include <QShowEvent>
 #include <QString>
 #include <QStyle>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
+
+// The least width of a box with this caption: the caption in the title bar's font, with
+// room for the title bar's buttons.
+int caption_width(const QString& caption) {
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);  // window managers mostly draw captions bold
+  const int bar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  // The window's icon and the close button, each about as wide as the bar is high, and the
+  // frame's margins on either side.
+  return QFontMetrics(font).horizontalAdvance(caption) + 3 * bar;
+}
 
 // A box with only a close button in its title bar, as the system's own boxes have, and wide
 // enough for its caption beside that button and the window's icon. Without the customize
@@ -30,9 +40,8 @@ class caption_wide_box : public QMessageBox {
   // The box sizes itself to its text as it is shown; the caption's width comes on top.
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);
-    const int wide = message_box_caption_width(windowTitle().toStdString());
+    const int wide = caption_width(windowTitle());
     if (width() < wide) setFixedWidth(wide);
-    setMinimumWidth(std::max(minimumWidth(), wide));
   }
 };
 
@@ -58,15 +67,6 @@ void show_box(const modal_box& box) {
 }
 
 }  // namespace
-
-int message_box_caption_width(const std::string& caption) {
-  QFont font = QApplication::font("QMdiSubWindowTitleBar");
-  font.setBold(true);  // window managers mostly draw captions bold
-  const int bar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
-  // The window's icon and the close button, each about as wide as the bar is high, and the
-  // frame's margins on either side.
-  return QFontMetrics(font).horizontalAdvance(QString::fromStdString(caption)) + 3 * bar;
-}
 
 void cmd_message_box(const std::string& text, int32_t /*flags*/) {
   show_box({"信息：", text, false});

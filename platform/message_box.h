@@ -14,10 +14,6 @@ void cmd_message_box(const std::string& text, int32_t flags);
 // A modal box with an error icon and one OK button.
 void platform_error_box(const std::string& caption, const std::string& text);
 
-// The least width of a box with this caption: the caption in the title bar's font with
-// room for the title bar's buttons.
-int message_box_caption_width(const std::string& caption);
-
 struct modal_box {
   std::string caption;
   std::string text;
