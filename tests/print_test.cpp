@@ -729,7 +729,7 @@ TEST_F(PrintTest, PrintingAndPreviewingLeaveTheGridAsItWas) {
 }
 
 TEST_F(PrintTest, TheWindowsButtonsPrintAndPreviewItsGrid) {
-  const std::unique_ptr<application_window> app = start_application();
+  const started_application app;
   main_window& window = app->window;
   const std::string before = snapshot(window.高级表格);
 
@@ -817,7 +817,7 @@ TEST_F(QueueTest, SheetsPrintThroughTheQueueWithFootersTitlesAndColours) {
     });
     grid g;
     if (row.through_window) {
-      const std::unique_ptr<application_window> app = start_application();
+      const started_application app;
       print_button_handler(*app);
     } else {
       lay_out(g, 300, true);
