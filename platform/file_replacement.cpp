@@ -12,6 +12,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/file_error_reason.h"
 #include "platform/in_place_copy.h"
@@ -36,10 +38,20 @@ fs::path final_target(fs::path path) {
   return path;
 }
 
-mode_t new_file_mode() {
-  const mode_t mask = umask(0);
+// The process's umask, read where the kernel shows it: setting it to read it back would, for
+// that moment, let a file that another thread makes meanwhile go without the user's mask.
+mode_t current_umask() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("Umask:"))
+      return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  const mode_t mask = umask(0);  // a kernel without the field
   umask(mask);
-  return 0666 & ~mask;
+  return mask;
+}
+
+mode_t new_file_mode() {
+  return 0666 & ~current_umask();
 }
 
 // Gives the new file the owner and group of the old one; false when the system does not

@@ -47,11 +47,11 @@ std::string own_name_start() {
 }  // namespace
 
 std::string temporary_file_name() {
-  static std::mt19937 random{std::random_device{}()};
+  static std::mt19937 engine{std::random_device{}()};
   static constexpr char letters[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::string name = own_name_start();
-  for (size_t i = 0; i < random_part; ++i) name += letters[random() % (sizeof letters - 1)];
+  for (size_t i = 0; i < random_part; ++i) name += letters[engine() % (sizeof letters - 1)];
   return name;
 }
 
