@@ -948,3 +948,33 @@ TEST_F(ExportCommandAsRoot, a_failed_export_closes_no_file_of_another_thread) {
   if (report.said.rfind(skip_mark, 0) == 0) GTEST_SKIP() << report.said;
   EXPECT_EQ(report.said, failed + "磁盘空间不足\nopened during the export, still open");
 }
+
+namespace {
+
+// The file in which Qt's file dialog keeps its history for the user, found as Qt finds it.
+fs::path users_dialog_settings() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  if (config != nullptr && *config != '\0') return fs::path(config) / "QtProject.conf";
+  return fs::path(home != nullptr ? home : "") / ".config" / "QtProject.conf";
+}
+
+}  // namespace
+
+// The dialog's history and last folder of a test run stay out of the user's own settings: the
+// second dialog starts in the test's folder, which the dialog would note as the last one.
+TEST_F(ExportCommand, exporting_through_the_dialog_leaves_the_users_settings_alone) {
+  const fs::path settings = users_dialog_settings();
+  std::error_code absent;
+  const bool existed = fs::exists(settings, absent);
+  const std::string before = existed ? file_bytes(settings) : std::string();
+  const fs::file_time_type written = existed ? fs::last_write_time(settings) : fs::file_time_type();
+  export_as(marked_sheet(), path_of("sheet.xlsx"));
+  export_as(marked_sheet(), path_of("again.xlsx"));
+  EXPECT_EQ(messages, (std::vector<std::string>{completed, completed}));
+  ASSERT_EQ(fs::exists(settings, absent), existed) << settings;
+  if (existed) {
+    EXPECT_EQ(file_bytes(settings), before) << settings;
+    EXPECT_EQ(fs::last_write_time(settings), written) << settings;
+  }
+}

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <array>
 #include <optional>
@@ -17,15 +16,10 @@
 
 namespace {
 
-// The folder of the whole run: it holds each test's home folder and the settings that Qt's
-// file dialog keeps, which would otherwise go to the real home folder.
+// The folder of the whole run: it holds each test's home folder. The settings that Qt's file
+// dialog keeps go to the run's own folder (the test main's).
 const QTemporaryDir& run_folder() {
-  static const QTemporaryDir folder = [] {
-    QTemporaryDir made;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       made.filePath(QStringLiteral("settings")));
-    return made;
-  }();
+  static const QTemporaryDir folder;
   return folder;
 }
 
