@@ -5,6 +5,7 @@
 
 #include "commands/platform_commands.h"
 #include "generation/pool_building.h"
+#include "generation/question_drawing.h"
 #include "tests/support/fixed_settings_source.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// Building the pool of the current operand count and drawing questions from it.
+// Building the pool of the current operand count, and reading which count that is.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +16,6 @@ inline constexpr double exhaustive_limit = 666;
 // keeps what was made and the result is false. Enumeration is quick and never reports.
 bool generate_question_pools(global_arrays& arrays, settings_source& settings,
                              const generation_progress& progress = {});
-// A drawn question, removed from the pool; the empty text when the pool is empty.
-std::string draw_question(global_arrays& arrays, settings_source& settings);
 
 // The operand count as the window holds it: the text of the selected item of the list.
 std::string read_operand_count(settings_source& settings);

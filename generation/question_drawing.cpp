@@ -1,4 +1,6 @@
 // Drawing a question from the pool of the current operand count.
+#include "generation/question_drawing.h"
+
 #include "generation/pool_building.h"
 
 std::string draw_question(global_arrays& arrays, settings_source& settings) {

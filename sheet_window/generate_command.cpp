@@ -4,6 +4,7 @@
 
 #include "commands/platform_commands.h"
 #include "generation/pool_building.h"
+#include "generation/question_drawing.h"
 #include "platform/controls.h"
 #include "platform/grid.h"
 #include "platform/message_box.h"

@@ -1,5 +1,6 @@
 // Pool building and drawing, driven by a recording settings source.
 #include "generation/pool_building.h"
+#include "generation/question_drawing.h"
 
 #include <gtest/gtest.h>
 
