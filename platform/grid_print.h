@@ -18,7 +18,7 @@ void grid_print(const grid& g, QWidget* window = nullptr, int32_t rows_kept_toge
 void grid_print_preview(const grid& g, QWidget* window = nullptr, int32_t rows_kept_together = 0);
 
 // What became of one print, for the preview's own print button and for tests. page_failed is
-// also a job that the print system refused.
+// also a document that could not be made whole and a job that the print system refused.
 enum class print_outcome { cancelled, no_printer, page_failed, printed };
 // grid_print on a given printer; the dialog belongs to parent, and the job is named after
 // named_by's window (parent's when null).

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,6 +31,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,6 +43,10 @@
 #include <cups/cups.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "modal_driver.h"
@@ -48,6 +55,7 @@
 #include "platform/grid_page_renderer.h"
 #include "platform/grid_print.h"
 #include "platform/message_box.h"
+#include "platform/pdf_check.h"
 #include "platform/print_preview_dialog.h"
 #include "sheet_window/application_entry.h"
 #include "sheet_window/handlers.h"
@@ -327,6 +335,8 @@ class print_queue {
     }
     scheduler_ = new QProcess;
     scheduler_->setProcessChannelMode(QProcess::MergedChannels);
+    // A test run that crashes takes its scheduler with it.
+    scheduler_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     scheduler_->start("/usr/sbin/cupsd", {"-f", "-c", root_.filePath("etc/cupsd.conf"), "-s",
                                           root_.filePath("etc/cups-files.conf")});
     QElapsedTimer clock;
@@ -1098,6 +1108,217 @@ TEST_F(QueueTest, PageSetupOffersNoMarginsAndItsPaperTakesEffect) {
     const std::string file = queue().wait_for_new_job(before).pdf;
     ASSERT_FALSE(file.empty());
     EXPECT_EQ(read_pdf(file).pages, 1);
+  }
+}
+
+// A printed document is judged whole by its own structure, since the PDF engine does not say
+// when a write fails.
+TEST_F(PrintTest, OnlyAWholePdfIsJudgedWhole) {
+  grid g;
+  lay_out(g, 300, true);
+  const QString path = pdf_path("whole.pdf");
+  print_to_pdf(g, path);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const std::string whole = file.readAll().toStdString();
+  ASSERT_GT(whole.size(), 4096u);
+  const size_t table = whole.rfind("\nxref\n") + 1;
+  const std::string object_5 = "\n5 0 obj";
+  const size_t object_5_at = whole.find(object_5);
+  ASSERT_NE(object_5_at, std::string::npos);
+  struct document_case {
+    const char* name;
+    std::string pdf;
+    bool whole;
+  };
+  const std::vector<document_case> cases{
+      {"as written", whole, true},
+      {"without its last line end", whole.substr(0, whole.size() - 1), true},
+      {"cut in half", whole.substr(0, whole.size() / 2), false},
+      {"cut at a 4 KiB block", whole.substr(0, 4096), false},
+      {"cut in its end mark", whole.substr(0, whole.size() - 3), false},
+      {"without its trailer and table", whole.substr(0, table) + "%%EOF\n", false},
+      {"a block lost in the middle",
+       whole.substr(0, whole.size() / 3) + whole.substr(whole.size() / 3 + 512), false},
+      {"an object moved by a byte", whole.substr(0, object_5_at) + " " + whole.substr(object_5_at),
+       false},
+      {"more after its end", whole + "0 0 obj\n", false},
+      {"empty", "", false},
+  };
+  for (const document_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(pdf_is_whole(row.pdf), row.whole);
+  }
+}
+
+// Answers the print dialog as a user would: the choices of its options and, through its
+// printer properties, the paper and the job's options; then prints.
+struct dialog_choices {
+  int copies = 1;
+  bool collate = false;
+  const char* duplex = "noDuplex";  // the name of the duplex choice
+  const char* paper = "A4";
+  bool landscape = false;
+  int priority = 50;  // of the job, on the job options
+};
+
+// The child of a dialog that the test needs; the test fails when it is not there.
+template <typename widget>
+widget* part_of(QWidget* dialog, const char* name) {
+  auto* part = dialog->findChild<widget*>(QString::fromUtf8(name));
+  if (part == nullptr) ADD_FAILURE() << "no " << name;
+  return part;
+}
+
+void answer_print_dialog(const dialog_choices& choices) {
+  when_modal_opens([choices](QWidget* dialog) {
+    when_modal_opens([choices](QWidget* properties) {
+      if (auto* papers = part_of<QComboBox>(properties, "pageSizeCombo")) {
+        const int index = papers->findText(QString::fromUtf8(choices.paper));
+        EXPECT_GE(index, 0) << choices.paper;
+        papers->setCurrentIndex(index);
+      }
+      if (auto* turn =
+              part_of<QRadioButton>(properties, choices.landscape ? "landscape" : "portrait"))
+        turn->click();
+      if (auto* priority = part_of<QSpinBox>(properties, "jobPrioritySpinBox"))
+        priority->setValue(choices.priority);
+      static_cast<QDialog*>(properties)->accept();
+    });
+    if (auto* button = part_of<QPushButton>(dialog, "properties")) button->click();
+    if (auto* copies = part_of<QSpinBox>(dialog, "copies")) copies->setValue(choices.copies);
+    if (auto* collate = part_of<QCheckBox>(dialog, "collate")) collate->setChecked(choices.collate);
+    if (auto* duplex = part_of<QRadioButton>(dialog, choices.duplex)) duplex->click();
+    static_cast<QDialog*>(dialog)->accept();
+  });
+}
+
+TEST_F(QueueTest, TheJobCarriesTheChoicesOfThePrintDialog) {
+  struct choices_case {
+    const char* name;
+    dialog_choices choices;
+    int pages;              // in the PDF the queue's device received
+    const char* page_size;  // as pdfinfo names it
+    std::map<std::string, std::string> attributes;
+  };
+  const std::array<choices_case, 3> cases{{
+      {"the printer's defaults", {}, 1, "(A4)", {{"media", "A4"}, {"sides", "one-sided"}}},
+      {"two copies, collated, on A5",
+       {2, true, "noDuplex", "A5", false, 70},
+       2,
+       "(A5)",
+       {{"copies", "2"}, {"Collate", "true"}, {"media", "A5"}, {"job-priority", "70"}}},
+      {"turned, on both sides",
+       {1, false, "duplexLong", "A4", true, 50},
+       1,
+       "(A4)",
+       {{"orientation-requested", "landscape"}, {"sides", "two-sided-long-edge"}}},
+  }};
+  const std::unique_ptr<application_window> app = start_application();
+  for (const choices_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    boxes.clear();
+    const std::vector<int> before = queue().jobs();
+    answer_print_dialog(row.choices);
+    print_button_handler(*app);
+    EXPECT_TRUE(boxes.empty());
+    const queued_job job = queue().wait_for_new_job(before);
+    ASSERT_FALSE(job.pdf.empty()) << "the queue printed no PDF";
+    EXPECT_EQ(job.title, "Tabrino2.1");
+    for (const auto& [name, value] : row.attributes) {
+      const auto found = job.attributes.find(name);
+      EXPECT_EQ(found != job.attributes.end() ? found->second : "(none)", value) << name;
+    }
+
+    const std::string info = run("pdfinfo '" + job.pdf + "'");
+    EXPECT_NE(info.find(row.page_size), std::string::npos) << info;
+    const printed_pdf pdf = read_pdf(job.pdf);
+    ASSERT_EQ(pdf.pages, row.pages);
+    for (const std::string& text : pdf.page_texts)
+      EXPECT_EQ(count_of(without_doubles(text), "第1页/共1页"), 1) << text;
+  }
+}
+
+// TMPDIR on a file system of 1 MiB with only free_bytes left for as long as it lives: a tmpfs
+// mounted in a mount namespace of this thread's own, which no other process sees.
+class small_temp_folder {
+ public:
+  small_temp_folder(const QString& path, qint64 free_bytes) : path_(path) {
+    if (::geteuid() != 0) {
+      reason_ = "a private mount namespace needs root";
+      return;
+    }
+    if (!QDir().mkpath(path) || ::unshare(CLONE_NEWNS) != 0 ||
+        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tabrino-test", path.toLocal8Bit().constData(), "tmpfs", 0, "size=1m,mode=0700") !=
+            0) {
+      reason_ = std::string("no private tmpfs: ") + std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+    struct statvfs room {};
+    QFile filler(QDir(path).filePath(QStringLiteral("filler")));
+    if (::statvfs(path.toLocal8Bit().constData(), &room) != 0 ||
+        !filler.open(QIODevice::WriteOnly) ||
+        !filler.resize(static_cast<qint64>(room.f_bavail * room.f_frsize) - free_bytes) ||
+        filler.write(QByteArray(static_cast<qsizetype>(filler.size()), 'x')) != filler.size() ||
+        !filler.flush()) {
+      reason_ = "cannot fill the small tmpfs";
+      return;
+    }
+    previous_ = qgetenv("TMPDIR");
+    had_previous_ = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", path.toLocal8Bit());
+  }
+  ~small_temp_folder() {
+    if (had_previous_)
+      qputenv("TMPDIR", previous_);
+    else
+      qunsetenv("TMPDIR");
+    if (mounted_) ::umount2(path_.toLocal8Bit().constData(), MNT_DETACH);
+  }
+  small_temp_folder(const small_temp_folder&) = delete;
+  small_temp_folder& operator=(const small_temp_folder&) = delete;
+
+  const std::string& reason() const { return reason_; }
+  QStringList files() const { return QDir(path_).entryList(QDir::Files | QDir::Hidden); }
+
+ private:
+  QString path_;
+  std::string reason_;
+  bool mounted_ = false, had_previous_ = false;
+  QByteArray previous_;
+};
+
+// Printing writes its document to the temporary folder first; one that is cut there never
+// reaches the queue, whether the folder fills at its end or near its start.
+class WholeJobAsRoot : public QueueTest {};
+
+TEST_F(WholeJobAsRoot, ADocumentCutInTheTemporaryFolderReachesNoQueue) {
+  struct room_case {
+    const char* name;
+    qint64 free_bytes;
+  };
+  const std::array<room_case, 2> cases{{{"512 KiB free", 512 * 1024}, {"16 KiB free", 16 * 1024}}};
+  grid g;
+  lay_out(g, 10000);
+  for (const room_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    boxes.clear();
+    const small_temp_folder small(dir.filePath(QStringLiteral("small")), row.free_bytes);
+    if (!small.reason().empty()) GTEST_SKIP() << small.reason();
+    const std::vector<int> before = queue().jobs();
+    when_modal_opens([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+    QPrinter printer(QPrinter::HighResolution);
+    EXPECT_EQ(grid_print_on(g, printer, nullptr), print_outcome::page_failed);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "错误");
+    EXPECT_EQ(boxes[0].text, "打印表格出错,请检查打印设置或稍候重试!");
+    EXPECT_TRUE(boxes[0].error_icon);
+    // No job at all, not even one cancelled later; and the cut file is gone.
+    QThread::msleep(500);
+    EXPECT_EQ(queue().jobs(), before);
+    EXPECT_EQ(small.files(), QStringList{QStringLiteral("filler")});
   }
 }
 
