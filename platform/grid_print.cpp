@@ -94,6 +94,10 @@ void printer_error_box() {
   platform_error_box("错误", "打印机初始化出错,请检查打印设置!");
 }
 
+void margins_no_room_box() {
+  platform_error_box("错误", "页边距太大,纸上已放不下表格,请减小页边距!");
+}
+
 print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent, QWidget* named_by,
                             int32_t rows_kept_together) {
   QPrintDialog dialog(&printer, parent);
@@ -109,6 +113,13 @@ print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent, Q
   if (!has_printer(printer)) {
     printer_error_box();
     return print_outcome::no_printer;
+  }
+  // The paper is the one chosen in the dialog or the printer's own, which the preview may not
+  // have shown.
+  prepare_printer(printer);
+  if (!margins_leave_room(g, printer, process_print_margins())) {
+    margins_no_room_box();
+    return print_outcome::no_room;
   }
   if (!queue_accepts_jobs(printer.printerName())) {
     print_error_box();

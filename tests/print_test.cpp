@@ -1322,6 +1322,38 @@ TEST_F(WholeJobAsRoot, ADocumentCutInTheTemporaryFolderReachesNoQueue) {
   }
 }
 
+// The paper of the job is the one the margins must fit, wherever it was chosen.
+TEST_F(QueueTest, MarginsThatLeaveNoRoomOnThePrintedPaperPrintNothing) {
+  const std::unique_ptr<application_window> app = start_application();
+  PrintPreviewDialog preview(app->window.高级表格, app->window.窗口.widget, sheet_page_rows);
+  preview.show();
+  struct start_case {
+    const char* name;
+    std::function<void()> print;
+  };
+  const std::array<start_case, 2> cases{{
+      {"the window's print button", [&] { print_button_handler(*app); }},
+      {"the preview's print button", [&] { button_named(&preview, "打印")->click(); }},
+  }};
+  // 1100 at the top and at the bottom leave room on A4, none on A5.
+  for (const start_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    boxes.clear();
+    process_print_margins() = {1100, 1100, 40, 40, 20, 20, 20};
+    const std::vector<int> before = queue().jobs();
+    dialog_choices a5;
+    a5.paper = "A5";
+    answer_print_dialog(a5);
+    row.print();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "错误");
+    EXPECT_EQ(boxes[0].text, "页边距太大,纸上已放不下表格,请减小页边距!");
+    EXPECT_TRUE(boxes[0].error_icon);
+    QThread::msleep(500);
+    EXPECT_EQ(queue().jobs(), before);
+  }
+}
+
 // The ink of a band of an image: the share of its dark pixels.
 double dark_share(const QImage& image, const QRect& band) {
   int dark = 0, all = 0;
