@@ -4,11 +4,13 @@
 
 #include <sys/resource.h>
 
-#include <QApplication>
+#include <QByteArray>
+#include <QtGlobal>
 #include <cstdint>
 #include <string>
 
 #include "commands/platform_commands.h"
+#include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/grid.h"
 #include "platform/grid_view.h"
@@ -22,18 +24,11 @@ namespace {
 
 std::string last_message;
 
-// One window for the whole run, as a user keeps it open between clicks.
+// One window for the whole run, as a user keeps it open between clicks: main starts it.
+application_window* bench_window = nullptr;
+
 application_window& window_for_bench() {
-  static int argc = 1;
-  static char name[] = "commands_bench";
-  static char* argv[] = {name, nullptr};
-  static application_window* window = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-    set_modal_box_hook([](const modal_box& box) { last_message = box.text; });
-    return start_application().release();
-  }();
-  return *window;
+  return *bench_window;
 }
 
 // The process's peak resident memory so far, in MB.
@@ -114,3 +109,16 @@ BENCHMARK(BM_answers_100000)
     ->Iterations(5);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const platform_runtime toolkit = init_runtime();
+  set_modal_box_hook([](const modal_box& box) { last_message = box.text; });
+  const started_application started;
+  bench_window = &*started;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  set_modal_box_hook(nullptr);
+  return 0;
+}

@@ -82,7 +82,7 @@ BENCHMARK(BM_scroll_100000_questions)
 int main(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   // The window's own font and look.
-  init_runtime();
+  const platform_runtime toolkit = init_runtime();
   apply_visual_style(visual_style_standard);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

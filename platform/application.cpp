@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -23,15 +24,6 @@ namespace {
 int runtime_argc = 1;
 char runtime_program[] = "tabrino";
 char* runtime_argv[] = {runtime_program, nullptr};
-
-std::function<void()>& exit_routine() {
-  static std::function<void()> routine;
-  return routine;
-}
-
-void run_exit_routine() {
-  if (exit_routine()) exit_routine()();
-}
 
 // Qt's own dialogs and buttons (Save As, Print, Page Setup, OK) in the desktop's language;
 // the window's own texts are Chinese already and untouched. Once per application object.
@@ -51,21 +43,26 @@ void load_toolkit_translations() {
 
 }  // namespace
 
-void init_runtime() {
-  if (QApplication::instance() == nullptr) new QApplication(runtime_argc, runtime_argv);
+platform_runtime::platform_runtime(std::unique_ptr<QApplication> made) : made_(std::move(made)) {}
+
+platform_runtime::~platform_runtime() = default;
+
+platform_runtime init_runtime() {
+  std::unique_ptr<QApplication> made;
+  if (QApplication::instance() == nullptr) {
+    made = std::make_unique<QApplication>(runtime_argc, runtime_argv);
+  }
   load_toolkit_translations();
   QDir::setCurrent(QCoreApplication::applicationDirPath());
   // The system's default GUI font in the size the window's design was drawn for.
   QFont font = QApplication::font();
   font.setPixelSize(12);
   QApplication::setFont(font);
+  return platform_runtime(std::move(made));
 }
 
-void register_exit_routine(std::function<void()> routine) {
-  // The routine's storage exists before the atexit entry, so it is destroyed after it runs.
-  exit_routine() = std::move(routine);
-  static const bool registered = std::atexit(run_exit_routine) == 0;
-  (void)registered;
+void register_exit_routine(void (*routine)()) {
+  std::atexit(routine);
 }
 
 [[noreturn]] void platform_fatal_error(std::string_view text) {
@@ -108,11 +105,14 @@ void load_startup_window(top_level_window& w, window_design& design) {
   top->show();
 }
 
-void unload_window(top_level_window& w) {
+void unload_window(top_level_window& w, window_design& design) {
   // Hidden first, so that an edit box losing the focus to the deletion runs no handler.
   if (w.widget != nullptr) w.widget->hide();
   delete w.widget;
   w.widget = nullptr;
+  for (control_design& row : design.controls) {
+    if (row.handle != nullptr) row.handle->widget = nullptr;
+  }
 }
 
 int32_t run_message_loop() {

@@ -76,8 +76,10 @@ struct control_design {
 
 struct window_design {
   std::string_view caption;
+  // The outer size, frame and caption bar included, centres the window on the screen.
   int32_t outer_width, outer_height;
-  // The client area, the outer size less the frame of the original platform.
+  // The client area, in which the controls' positions are given, is the window's fixed size:
+  // the toolkit adds the frame of the desktop in use around it.
   int32_t client_width, client_height;
   std::vector<control_design> controls;
   event_handler created;

@@ -3,8 +3,10 @@
 #include "platform/file_dialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace {
@@ -19,6 +21,14 @@ QStringList name_filters(const std::string& filter) {
     filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns.trimmed());
   }
   return filters;
+}
+
+// Where a dialog with no name held starts: the user's documents folder, or the home folder
+// where there is none. The current folder is the program's, which is no place for sheets.
+QString first_folder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QDir(documents).exists()) return documents;
+  return QDir::homePath();
 }
 
 }  // namespace
@@ -61,8 +71,10 @@ int32_t cmd_common_dialog_open(file_dialog& dialog) {
   box.setDefaultSuffix(extension);
   if (!dialog.file_name.empty()) {
     const QFileInfo start(QString::fromStdString(dialog.file_name));
-    if (start.absoluteDir().exists()) box.setDirectory(start.absolutePath());
+    box.setDirectory(start.absoluteDir().exists() ? start.absolutePath() : first_folder());
     box.selectFile(start.fileName());
+  } else {
+    box.setDirectory(first_folder());
   }
   if (box.exec() != QDialog::Accepted) return 0;
   const QStringList chosen = box.selectedFiles();

@@ -101,6 +101,7 @@ void grid_clear(grid& g) {
   g.merges.clear();
   g.row_heights.assign(g.rows, grid_default_row_height);
   g.column_widths.assign(g.columns, grid_default_column_width);
+  ++g.clear_revision;
   note_change(g, true);
 }
 

@@ -61,6 +61,8 @@ struct grid {
   // change after the view's refresh calls changed, which schedules that refresh.
   uint64_t revision = 0;
   uint64_t shape_revision = 0;
+  // Bumped by grid_clear: a cleared grid is a new sheet, which its view shows from the top.
+  uint64_t clear_revision = 0;
   bool change_pending = false;
   std::function<void()> changed;
 };

@@ -21,8 +21,9 @@ constexpr double fit_slack = 1e-6;
 
 // The grid's cell font at a font height (0: the default) and style, scaled onto the device: the
 // face is the application's, as on screen, and so is the size that fits the height's character
-// cell. The size is in the painter's own units, so that a preview that scales the painter draws
-// the printer's glyphs at any zoom.
+// cell. The size follows the plan's scale in the device's own resolution, so that the preview,
+// which draws a plan scaled to its zoom on an unscaled painter, shows the printed page's
+// glyphs in proportion at any zoom.
 QFont device_font(const QPaintDevice& device, double scale, int32_t height, int32_t style) {
   QFont font = QApplication::font();
   apply_grid_font_style(font, style);

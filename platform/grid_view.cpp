@@ -10,8 +10,10 @@
 #include <QHashFunctions>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QRegion>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -168,6 +170,8 @@ class grid_table_model : public QAbstractTableModel {
     return true;
   }
 
+  const std::vector<grid_range>& spans() const { return spans_; }
+
   void refresh() {
     if (!grid_.change_pending) return;
     grid_.change_pending = false;
@@ -178,6 +182,7 @@ class grid_table_model : public QAbstractTableModel {
       endResetModel();
       view_->selectionModel()->clear();
       view_->clearSpans();
+      spans_ = grid_.merges;
       for (const grid_range& m : grid_.merges) {
         view_->setSpan(m.first_row, m.first_column, m.last_row - m.first_row + 1,
                        m.last_column - m.first_column + 1);
@@ -197,6 +202,11 @@ class grid_table_model : public QAbstractTableModel {
       if (down->sectionSize(r) != grid_.row_heights[r])
         down->resizeSection(r, grid_.row_heights[r]);
     }
+    // Once the rows have their heights, so that the top is where the new sheet begins.
+    if (grid_.clear_revision != seen_clear_) {
+      seen_clear_ = grid_.clear_revision;
+      view_->scrollToTop();
+    }
   }
 
  private:
@@ -213,7 +223,45 @@ class grid_table_model : public QAbstractTableModel {
   QTableView* view_;
   int rows_ = 0;
   int columns_ = 0;
+  std::vector<grid_range> spans_;  // the merged ranges the view was given
   uint64_t seen_shape_ = ~uint64_t{0};
+  uint64_t seen_clear_ = 0;
+};
+
+// With its headers hidden, the table view leaves the top and left edge of a merged cell
+// unclipped for grid lines of its own, and so the column lines drawn across the view show as
+// stubs there. Those edges are drawn again as the cell draws them.
+class grid_table_view : public QTableView {
+ public:
+  using QTableView::QTableView;
+
+  grid_table_model* grid_model = nullptr;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QTableView::paintEvent(event);
+    const grid_table_model* model = grid_model;
+    if (model == nullptr || model->spans().empty() || !showGrid()) return;
+    const QRect area = viewport()->rect();
+    const int top = rowAt(area.top()) < 0 ? 0 : rowAt(area.top());
+    const int bottom = rowAt(area.bottom()) < 0 ? model->rowCount({}) - 1 : rowAt(area.bottom());
+    QPainter painter(viewport());
+    for (const grid_range& span : model->spans()) {
+      if (span.last_row < top || span.first_row > bottom) continue;
+      const QModelIndex index = model->index(span.first_row, span.first_column);
+      const QRect cell = visualRect(index);
+      if (!cell.intersects(area)) continue;
+      QRegion edges(cell.left(), cell.top(), cell.width(), 1);
+      edges += QRect(cell.left(), cell.top(), 1, cell.height());
+      painter.setClipRegion(edges.intersected(event->region()));
+      QStyleOptionViewItem option;
+      initViewItemOption(&option);
+      option.rect = cell;
+      if (selectionModel()->isSelected(index)) option.state |= QStyle::State_Selected;
+      if (index == currentIndex() && hasFocus()) option.state |= QStyle::State_HasFocus;
+      itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+  }
 };
 
 }  // namespace
@@ -310,7 +358,7 @@ QFont grid_fitting_font(const QFont& font, const QString& text, double room, QPa
 }
 
 QWidget* create_grid_view(grid& g, QWidget* parent) {
-  auto* view = new QTableView(parent);
+  auto* view = new grid_table_view(parent);
   // No fixed rows or columns: the headers only carry the sizes.
   view->horizontalHeader()->hide();
   view->verticalHeader()->hide();
@@ -340,6 +388,7 @@ QWidget* create_grid_view(grid& g, QWidget* parent) {
   view->setItemDelegate(new cell_delegate(view));
   auto* model = new grid_table_model(g, view);
   view->setModel(model);
+  view->grid_model = model;
   g.change_pending = true;
   model->refresh();
   return view;

@@ -14,6 +14,7 @@
 
 #include "platform/grid_page_preview.h"
 #include "platform/grid_print.h"
+#include "platform/number_box.h"
 
 namespace {
 
@@ -144,9 +145,7 @@ std::optional<int> ask_page_number(QWidget* parent, int current, int page_count)
   dialog.setWindowTitle(QStringLiteral("页面跳转"));
   auto* layout = new QVBoxLayout(&dialog);
   layout->addWidget(new QLabel(QStringLiteral("请输入欲跳转到页号:")));
-  auto* number = new QSpinBox;
-  number->setRange(1, std::max(1, page_count));
-  number->setValue(current);
+  QSpinBox* number = new_number_box(1, std::max(1, page_count), current);
   layout->addWidget(number);
   auto* buttons = new QHBoxLayout;
   layout->addLayout(buttons);
@@ -176,9 +175,7 @@ std::optional<print_margins> ask_margins(QWidget* parent, const print_margins& c
   }};
   std::array<QSpinBox*, 7> boxes{};
   for (size_t i = 0; i < fields.size(); ++i) {
-    boxes[i] = new QSpinBox;
-    boxes[i]->setRange(0, largest_margin);
-    boxes[i]->setValue(*fields[i].second);
+    boxes[i] = new_number_box(0, largest_margin, *fields[i].second);
     form->addRow(QString::fromUtf8(fields[i].first), boxes[i]);
   }
 

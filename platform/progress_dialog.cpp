@@ -6,7 +6,6 @@
 #include <QProgressDialog>
 #include <QString>
 #include <algorithm>
-#include <climits>
 #include <utility>
 
 namespace {
@@ -16,12 +15,15 @@ progress_dialog_hook& hook() {
   return installed;
 }
 
-int clamped(int64_t value) {
-  return static_cast<int>(std::clamp<int64_t>(value, 0, INT_MAX));
-}
+// The bar counts the share done in tenths of a percent and shows it as a percentage: the
+// task's own figures count its inner stages, which are not the sheet's questions.
+constexpr int bar_steps = 1000;
 
-QString figures_text(int64_t made, int64_t total) {
-  return QStringLiteral("正在生成题目,已完成 %1 / %2").arg(made).arg(total);
+int share_done(int64_t made, int64_t total) {
+  if (total <= 0) return 0;
+  const double share =
+      static_cast<double>(std::clamp<int64_t>(made, 0, total)) / static_cast<double>(total);
+  return static_cast<int>(share * bar_steps);
 }
 
 }  // namespace
@@ -33,9 +35,9 @@ struct progress_dialog::state {
   std::unique_ptr<QProgressDialog> dialog;
   bool cancelled = false;
 
-  void open(int64_t total) {
-    dialog = std::make_unique<QProgressDialog>(figures_text(0, total), QStringLiteral("取消"), 0,
-                                               clamped(total), owner.data());
+  void open() {
+    dialog = std::make_unique<QProgressDialog>(QStringLiteral("正在生成题目…"),
+                                               QStringLiteral("取消"), 0, bar_steps, owner.data());
     dialog->setWindowTitle(QStringLiteral("生成题目"));
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->setAutoClose(false);
@@ -45,9 +47,7 @@ struct progress_dialog::state {
   }
 
   void refresh(int64_t made, int64_t total) {
-    dialog->setMaximum(clamped(total));
-    dialog->setLabelText(figures_text(made, total));
-    dialog->setValue(clamped(std::min(made, total)));
+    dialog->setValue(share_done(made, total));
     // The task holds the thread: this is when the dialog paints and the click on 取消
     // arrives. The dialog is modal, so no other window takes input meanwhile.
     QCoreApplication::processEvents();
@@ -75,9 +75,13 @@ bool progress_dialog::report(int64_t made, int64_t total) {
   }
   // Before the toolkit runs there is nothing to show a dialog on.
   if (QApplication::instance() == nullptr) return true;
-  if (!s.dialog) s.open(total);
+  if (!s.dialog) s.open();
   s.refresh(made, total);
   return !s.cancelled;
+}
+
+bool progress_dialog::cancelled() const {
+  return state_->cancelled;
 }
 
 void set_progress_dialog_hook(progress_dialog_hook hook_to_set) {

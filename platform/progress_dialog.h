@@ -26,6 +26,8 @@ class progress_dialog {
   // How far the task has come; false once the user has pressed 取消 (or closed the
   // dialog), and from then on. Cheap until it is time to show or refresh the dialog.
   bool report(int64_t made, int64_t total);
+  // Whether the user stopped the task.
+  bool cancelled() const;
 
  private:
   struct state;

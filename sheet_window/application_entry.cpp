@@ -13,42 +13,46 @@ application_window::application_window() : design(main_window_design(*this)) {
   init_global_arrays(arrays);
 }
 
-// The widgets go first: the grid's view refers to the grid model of the window.
-application_window::~application_window() {
-  unload_window(window.窗口);
-}
-
 void window_created_handler(application_window& app) {
   apply_visual_style(visual_style_standard);
   sheet_layout(app.window.高级表格, 90);
   cmd_set_random_seed();
 }
 
+started_application::started_application() : app_(std::make_unique<application_window>()) {
+  load_startup_window(app_->window.窗口, app_->design);
+}
+
+// The widgets go first, then the object: the grid's view refers to the object's grid model.
+started_application::~started_application() {
+  const std::unique_ptr<application_window> unloaded = unload();
+}
+
+std::unique_ptr<application_window> started_application::unload() {
+  if (app_ != nullptr) unload_window(app_->window.窗口, app_->design);
+  return std::move(app_);
+}
+
 namespace {
 
-std::unique_ptr<application_window> make_window_object() {
-  init_runtime();
-  return std::make_unique<application_window>();
+// The program's window object once its widgets are gone, until the exit routine frees it.
+// Constant-initialised, so it is destroyed only after the exit routine has run.
+std::unique_ptr<application_window> program_window;
+
+void free_program_window() {
+  if (program_window == nullptr) return;
+  free_global_arrays(program_window->arrays);
+  program_window.reset();
 }
 
 }  // namespace
 
-std::unique_ptr<application_window> start_application() {
-  std::unique_ptr<application_window> app = make_window_object();
-  load_startup_window(app->window.窗口, app->design);
-  return app;
-}
-
 int32_t application_entry() {
-  std::shared_ptr<application_window> app = make_window_object();
-  // The object lives until program end, when the exit routine frees the arrays, then it.
-  register_exit_routine([app]() mutable {
-    free_global_arrays(app->arrays);
-    app.reset();
-  });
-  load_startup_window(app->window.窗口, app->design);
+  const platform_runtime toolkit = init_runtime();
+  register_exit_routine(free_program_window);
+  started_application started;
   run_message_loop();
-  // The widgets go while the toolkit is whole: at program end its statics may be gone.
-  unload_window(app->window.窗口);
+  // The widgets go while the toolkit runs; the arrays stay until program end.
+  program_window = started.unload();
   return 0;
 }

@@ -11,11 +11,10 @@
 
 // The main window with its controls, the three process-wide arrays and the settings source
 // that reads the controls: everything a handler works on. The design's handlers are bound
-// to this object; destroying it deletes the window's widgets.
+// to this object. It holds no widgets of its own: started_application loads and deletes them.
 struct application_window {
   // The arrays are created empty (init_global_arrays); the window is not loaded yet.
   application_window();
-  ~application_window();
   application_window(const application_window&) = delete;
   application_window& operator=(const application_window&) = delete;
 
@@ -26,13 +25,30 @@ struct application_window {
   window_design design;
 };
 
-// Starts the platform, makes the window object, registers the exit routine that frees the
-// arrays and the object, loads the window and runs the message loop until the window is
-// closed; returns 0.
-int32_t application_entry();
+// The window object with its window loaded and shown, as start-up leaves it for the message
+// loop: the arrays are empty and window_created_handler has run (a sheet for 90 questions,
+// the random generator seeded from the clock). The program and the window tests start the
+// window through this alone; each makes a fresh, independent window. The toolkit must run
+// (init_runtime). Destroying it deletes the widgets, then the object.
+class started_application {
+ public:
+  started_application();
+  ~started_application();
+  started_application(const started_application&) = delete;
+  started_application& operator=(const started_application&) = delete;
 
-// Everything application_entry does before the message loop, except the exit routine: the
-// returned window exists, has run window_created_handler (sheet for 90, random seed from
-// the clock) and is shown. For window tests, after making the QApplication (offscreen):
-// each call makes a fresh, independent window.
-std::unique_ptr<application_window> start_application();
+  application_window& operator*() const { return *app_; }
+  application_window* operator->() const { return app_.get(); }
+
+  // Deletes the widgets, which must go while the toolkit runs, and hands over the window
+  // object with its arrays, which the program frees at program end.
+  std::unique_ptr<application_window> unload();
+
+ private:
+  std::unique_ptr<application_window> app_;
+};
+
+// Starts the toolkit, starts the window, registers the exit routine that frees the arrays and
+// the window object at program end, and runs the message loop until the window is closed;
+// the widgets and then the toolkit end before it returns 0.
+int32_t application_entry();

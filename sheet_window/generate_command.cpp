@@ -40,13 +40,30 @@ void fill_question_group(grid& sheet, int32_t row, int32_t question_column,
   grid_set_range_read_only(sheet, {row, answer_column, row, answer_column}, false);
 }
 
-// A slow random generation shows its progress, and 取消 stops it: what was made fills
-// the sheet, as when a generation gives up. The dialog is closed before the sheet is laid.
-bool generate_with_progress(application_window& app) {
+// How a generation ended: a random pool can give up, and 取消 stops any slow one. Either
+// way what was made fills the sheet.
+enum class generation_end { filled, gave_up, cancelled };
+
+// A slow generation shows its progress; the dialog is closed before the sheet is laid.
+generation_end generate_with_progress(application_window& app) {
   progress_dialog progress(app.window.窗口.widget);
-  return generate_question_pools(
+  const bool every_share_filled = generate_question_pools(
       app.arrays, app.settings,
       [&progress](int64_t made, int64_t total) { return progress.report(made, total); });
+  if (progress.cancelled()) return generation_end::cancelled;
+  return every_share_filled ? generation_end::filled : generation_end::gave_up;
+}
+
+std::string end_message(generation_end end, int32_t questions_on_sheet) {
+  switch (end) {
+    case generation_end::filled:
+      return "题目生成完毕!!!";
+    case generation_end::gave_up:
+      return "当前条件下无法生成足够的题目,请放宽运算范围或答案范围";
+    case generation_end::cancelled:
+      break;
+  }
+  return "已取消生成,试卷上保留已生成的 " + std::to_string(questions_on_sheet) + " 道题";
 }
 
 }  // namespace
@@ -73,18 +90,19 @@ void generate_button_handler(application_window& app) {
 
   global_arrays& arrays = app.arrays;
   rebuild_selected_operators(arrays.selected_operators, window);
-  const bool every_share_filled = generate_with_progress(app);
+  const generation_end end = generate_with_progress(app);
   sheet_layout(window.高级表格, edit_box_integer(window.编辑框_题目数量));
 
   // In sheet order: the k-th question drawn goes to serial number k.
   grid& sheet = window.高级表格;
+  int32_t questions_on_sheet = 0;
   walk_questions(count, [&](const question_place& at) {
-    fill_question_group(sheet, at.row, at.question_column, draw_question(arrays, app.settings));
+    const std::string question = draw_question(arrays, app.settings);
+    if (!question.empty()) ++questions_on_sheet;
+    fill_question_group(sheet, at.row, at.question_column, question);
     return walk_step::next;
   });
 
   // A short exhaustive pool is no failure; a random one that gave up is.
-  cmd_message_box(every_share_filled ? "题目生成完毕!!!"
-                                     : "当前条件下无法生成足够的题目,请放宽运算范围或答案范围",
-                  0);
+  cmd_message_box(end_message(end, questions_on_sheet), message_box_ok);
 }

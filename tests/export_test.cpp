@@ -164,7 +164,7 @@ void expect_every_cell_text_and_centred(const read_workbook& read, int32_t rows,
 
 // The start-up sheet, exported with the button of the real window.
 TEST_F(ExportCommand, startup_sheet_through_the_button) {
-  const std::unique_ptr<application_window> made = start_application();
+  const started_application made;
   main_window& window = made->window;
   const std::string path = path_of("startup.xlsx");
   dialog_seen seen;

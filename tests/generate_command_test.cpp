@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <algorithm>
 #include <array>
@@ -20,6 +21,7 @@
 #include "generation/pool_building.h"
 #include "platform/controls.h"
 #include "platform/grid.h"
+#include "platform/grid_view.h"
 #include "platform/message_box.h"
 #include "platform/progress_dialog.h"
 #include "sheet_window/application_entry.h"
@@ -348,13 +350,16 @@ TEST_F(GenerateProgress, FastGenerationsShowNoDialog) {
 
 // Sums up to 150 of operands up to 32767: about one attempt in 90,000 qualifies, so
 // 9,000 questions take many seconds. 取消 keeps the questions made so far: they fill the
-// first cells, the rest stay empty, and the give-up message follows.
+// first cells, the rest stay empty, and the box says the generation was cancelled and how
+// many questions the sheet holds.
 TEST_F(GenerateProgress, CancelFillsWhatWasMadeAndSaysSo) {
   settings_row row;
   row.count = "9000";
   row.operand_max = "32767";
   row.answer_max = "150";
   enter_settings(row);
+  std::vector<modal_box> boxes;
+  set_modal_box_hook([&boxes](const modal_box& box) { boxes.push_back(box); });
   press_when = [](int64_t made) { return made > 0; };
   click_generate();
 
@@ -363,12 +368,42 @@ TEST_F(GenerateProgress, CancelFillsWhatWasMadeAndSaysSo) {
   EXPECT_EQ(shown.back().second, 9000);
   ASSERT_GT(made, 0);
   ASSERT_LT(made, 9000);
-  EXPECT_EQ(messages, std::vector<std::string>{gave_up});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "信息：");
+  EXPECT_EQ(boxes[0].text, "已取消生成,试卷上保留已生成的 " + std::to_string(made) + " 道题");
+  EXPECT_FALSE(boxes[0].error_icon);
   EXPECT_EQ(grid_prop_row_count(sheet()), (9000 + 89) / 90 * 32);
   for (int32_t s = 1; s <= 9000; ++s) {
     SCOPED_TRACE(s);
     EXPECT_EQ(question_at(s).empty(), s > made);
     expect_question_styled(s);
+  }
+}
+
+// A new sheet shows from its title row, wherever the last one was scrolled to.
+TEST_F(GenerateCommand, ANewSheetIsShownFromItsTitleRow) {
+  auto* view = window().窗口.widget->findChild<QTableView*>();
+  ASSERT_NE(view, nullptr);
+  settings_row row;
+  row.count = "3000";
+  enter_settings(row);
+  click_generate();
+  refresh_grid_views();
+  QApplication::processEvents();
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+  ASSERT_GT(view->rowAt(0), 32);
+
+  for (const char* count : {"90", "3000"}) {
+    SCOPED_TRACE(count);
+    row.count = count;
+    enter_settings(row);
+    click_generate();
+    refresh_grid_views();
+    QApplication::processEvents();
+    EXPECT_EQ(view->rowAt(0), 0);
+    EXPECT_EQ(messages, std::vector<std::string>{completed});
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
   }
 }
 

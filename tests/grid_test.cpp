@@ -14,11 +14,12 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/grid_page_renderer.h"
 #include "platform/grid_view.h"
@@ -251,13 +252,10 @@ TEST(GridRevision, ChangesAreCountedAndTheFirstOneIsAnnounced) {
   EXPECT_EQ(announced, 2);
 }
 
-// The window's font and look, as the application starts them.
+// The window's look, as the application starts it (the test's main set the window's font).
 class OnScreen : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    init_runtime();
-    apply_visual_style(visual_style_standard);
-  }
+  static void SetUpTestSuite() { apply_visual_style(visual_style_standard); }
 };
 
 // The columns of the sheet's first question group and a row of its height.
@@ -354,6 +352,98 @@ TEST_F(OnScreen, TheCurrentCellAndTheSelectionStayVisible) {
   EXPECT_TRUE(dark(current.pixelColor(current.width() / 2, 0)));
   EXPECT_NE(shown.cell_image(3, 4), plain);
   EXPECT_EQ(shown.cell_image(5, 4), plain);
+}
+
+// A cleared grid is a new sheet: its view goes back to the first row. Other changes, such as
+// the answers written into the cells, keep the rows the user scrolled to.
+TEST_F(OnScreen, AClearedGridIsShownFromItsFirstRow) {
+  struct scroll_case {
+    const char* name;
+    void (*change)(grid&);
+    bool to_top;
+  };
+  const std::array<scroll_case, 4> cases{{
+      {"cleared", [](grid& g) { grid_clear(g); }, true},
+      {"cleared and given fewer rows",
+       [](grid& g) {
+         grid_prop_row_count(g, 32);
+         grid_clear(g);
+         grid_prop_row_count(g, 64);
+       },
+       true},
+      {"a cell written", [](grid& g) { grid_set_cell_content(g, 900, 2, grid_text_cell, "7"); },
+       false},
+      {"a range coloured",
+       [](grid& g) {
+         grid_set_range_back_colour(g, {0, 0, 959, 8}, 0x000000FF);
+       },
+       false},
+  }};
+  for (const scroll_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    grid g;
+    grid_prop_row_count(g, 960);
+    shown_grid shown(g);
+    QApplication::processEvents();
+    shown.view->setFocus();
+    QTest::keyClick(shown.view, Qt::Key_End, Qt::ControlModifier);
+    const int scrolled_to = shown.view->rowAt(0);
+    ASSERT_GT(scrolled_to, 900);
+    row.change(g);
+    refresh_grid_views();
+    QApplication::processEvents();
+    EXPECT_EQ(shown.view->rowAt(0), row.to_top ? 0 : scrolled_to);
+  }
+}
+
+// A merged title row is one cell: no column line shows inside it, at its top edge or
+// anywhere else, wherever it sits in the view; the lines around it stay.
+TEST_F(OnScreen, AMergedRowShowsNoColumnLines) {
+  grid g;
+  sheet_columns(g);
+  grid_prop_row_count(g, 64);
+  for (int32_t title : {0, 32}) {
+    grid_merge_cells(g, title, 0, title, 8);
+    grid_set_cell_content(g, title, 0, grid_text_cell, "小学数学题题库");
+    grid_set_range_alignment(g, {title, 0, title, 0}, grid_align_centre);
+    grid_set_range_font_style(g, {title, 0, title, 0}, grid_font_bold);
+    grid_set_range_font_size(g, {title, 0, title, 0}, 26);
+    grid_set_row_height(g, title, 40);
+  }
+  shown_grid shown(g);
+  QApplication::processEvents();
+  shown.view->selectionModel()->clearCurrentIndex();  // the current cell has a frame of its own
+  const struct {
+    const char* name;
+    int32_t title;
+    QAbstractItemView::ScrollHint shown_at;
+  } cases[] = {
+      {"the first title row, at the top of the view", 0, QAbstractItemView::PositionAtTop},
+      {"a later title row, inside the view", 32, QAbstractItemView::PositionAtCenter},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    shown.view->scrollTo(shown.at(row.title, 0), row.shown_at);
+    const QImage image = shown.view->viewport()->grab().toImage();
+    const QRect title = shown.view->visualRect(shown.at(row.title, 0));
+    ASSERT_GE(title.top(), 0);
+    // The title's ink stays in the middle of its row: the top and bottom quarters hold none.
+    const int band = title.height() / 4;
+    for (int32_t c = 0; c < 8; ++c) {
+      SCOPED_TRACE(c);
+      const int x = shown.view->columnViewportPosition(c) + shown.view->columnWidth(c) - 1;
+      for (int y = title.top(); y <= title.bottom(); ++y) {
+        if (y >= title.top() + band && y <= title.bottom() - band) continue;
+        EXPECT_FALSE(dark(image.pixelColor(x, y))) << "a column line at y " << y - title.top();
+      }
+      // The row lines above and below the title, and the column line below it.
+      EXPECT_TRUE(dark(image.pixelColor(x, title.bottom() + 1)));
+      EXPECT_TRUE(dark(image.pixelColor(x, title.bottom() + 2)));
+      if (title.top() > 0) {
+        EXPECT_TRUE(dark(image.pixelColor(x - 5, title.top() - 1)));
+      }
+    }
+  }
 }
 
 // The first and last column of a cell's image that hold dark ink; nullopt for none.

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,41 @@ TEST_F(MainWindow, QuestionCountIsRewrittenThenCheckedWhenLeft) {
     }
   }
   edit_box_prop_content(m.编辑框_题目数量, "90");
+}
+
+// Tab and Backtab select the whole text of the edit box they reach, so typing replaces it.
+// The walk starts in the question-count box and turns back before the grid, which keeps Tab
+// for its cells.
+TEST_F(MainWindow, TabSelectsTheWholeTextOfEveryEditBox) {
+  main_window& m = w();
+  const std::vector<edit_box*> boxes{&m.编辑框_题目数量, &m.编辑框_参数范围_小,
+                                     &m.编辑框_参数范围_大, &m.编辑框_范围_小, &m.编辑框_范围_大};
+  for (edit_box* box : boxes) edit_box_prop_content(*box, "15");
+  m.编辑框_题目数量.widget->setFocus();
+  std::vector<QWidget*> reached;
+  const auto walk = [&](Qt::Key key, QWidget* until) {
+    for (int step = 0; step < 20; ++step) {
+      QTest::keyClick(QApplication::focusWidget(), key,
+                      key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+      auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      if (line == nullptr) continue;
+      SCOPED_TRACE(line->objectName().toStdString());
+      EXPECT_FALSE(line->text().isEmpty());
+      EXPECT_EQ(line->selectedText(), line->text());
+      QTest::keyClicks(line, QStringLiteral("7"));
+      EXPECT_EQ(line->text(), QStringLiteral("7"));
+      reached.push_back(line);
+      if (line == until) return;
+    }
+    ADD_FAILURE() << "not reached: " << until->objectName().toStdString();
+  };
+  walk(Qt::Key_Tab, m.编辑框_范围_大.widget);
+  walk(Qt::Key_Backtab, m.编辑框_题目数量.widget);
+  for (edit_box* box : boxes) {
+    EXPECT_NE(std::find(reached.begin(), reached.end(), box->widget), reached.end())
+        << box->widget->objectName().toStdString();
+  }
+  EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(MainWindow, TheImportButtonCannotBeClicked) {

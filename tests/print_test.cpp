@@ -847,7 +847,7 @@ TEST_F(PrintTest, PrintingAndPreviewingLeaveTheGridAsItWas) {
 }
 
 TEST_F(PrintTest, TheWindowsButtonsPrintAndPreviewItsGrid) {
-  const std::unique_ptr<application_window> app = start_application();
+  const started_application app;
   main_window& window = app->window;
   const std::string before = snapshot(window.高级表格);
 
@@ -935,7 +935,7 @@ TEST_F(QueueTest, SheetsPrintThroughTheQueueWithFootersTitlesAndColours) {
     });
     grid g;
     if (row.through_window) {
-      const std::unique_ptr<application_window> app = start_application();
+      const started_application app;
       print_button_handler(*app);
     } else {
       lay_out(g, 300, true);
@@ -1214,7 +1214,7 @@ TEST_F(QueueTest, TheJobCarriesTheChoicesOfThePrintDialog) {
        "(A4)",
        {{"orientation-requested", "landscape"}, {"sides", "two-sided-long-edge"}}},
   }};
-  const std::unique_ptr<application_window> app = start_application();
+  const started_application app;
   for (const choices_case& row : cases) {
     SCOPED_TRACE(row.name);
     boxes.clear();
@@ -1324,7 +1324,7 @@ TEST_F(WholeJobAsRoot, ADocumentCutInTheTemporaryFolderReachesNoQueue) {
 
 // The paper of the job is the one the margins must fit, wherever it was chosen.
 TEST_F(QueueTest, MarginsThatLeaveNoRoomOnThePrintedPaperPrintNothing) {
-  const std::unique_ptr<application_window> app = start_application();
+  const started_application app;
   PrintPreviewDialog preview(app->window.高级表格, app->window.窗口.widget, sheet_page_rows);
   preview.show();
   struct start_case {

@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -40,37 +43,96 @@ TEST(ProgressDialog, ShortTaskShowsNothing) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-// A long task opens a modal dialog over its owner with the figures; 取消 stops the task at
-// its next report, every later report says stop too, and the dialog goes with its object.
-TEST(ProgressDialog, CancelStopsTheTask) {
+// A long task opens a modal dialog over its owner that says what is being done and shows
+// the share done as a percentage, with no figure of the task's own; 取消 or Escape stops
+// the task at its next report, every later report says stop too, and the dialog goes with
+// its object.
+TEST(ProgressDialog, CancelOrEscapeStopsTheTask) {
+  struct stop_case {
+    const char* name;
+    bool escape;  // else a click on 取消
+  };
+  const std::array<stop_case, 2> cases{{{"取消", false}, {"Escape", true}}};
+  for (const stop_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    QWidget owner;
+    owner.show();
+    QString label;
+    QString caption;
+    QString bar_text;
+    bool over_owner = false;
+    when_modal_opens([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QProgressDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      over_owner = dialog->parentWidget() == &owner && dialog->isModal();
+      caption = dialog->windowTitle();
+      label = dialog->findChild<QLabel*>()->text();
+      bar_text = dialog->findChild<QProgressBar*>()->text();
+      QPushButton* cancel = dialog->findChild<QPushButton*>();
+      ASSERT_NE(cancel, nullptr);
+      EXPECT_EQ(cancel->text(), QStringLiteral("取消"));
+      if (row.escape) {
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+      } else {
+        QTest::mouseClick(cancel, Qt::LeftButton);
+      }
+    });
+    int64_t made = 0;
+    constexpr int64_t total = 10'000;
+    {
+      progress_dialog progress(&owner);
+      made = run_task(progress, total, 20'000);
+      EXPECT_FALSE(progress.report(made + 1, total));
+      EXPECT_TRUE(progress.cancelled());
+    }
+    EXPECT_TRUE(over_owner);
+    EXPECT_EQ(caption, QStringLiteral("生成题目"));
+    EXPECT_EQ(label, QStringLiteral("正在生成题目…"));
+    const QRegularExpressionMatch percent =
+        QRegularExpression(QStringLiteral("^(\\d+)%$")).match(bar_text);
+    ASSERT_TRUE(percent.hasMatch()) << bar_text.toStdString();
+    EXPECT_LE(percent.captured(1).toInt(), 100);
+    EXPECT_LT(made, total);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+}
+
+// The bar shows the share of the task done, whatever the task counts in.
+TEST(ProgressDialog, TheBarShowsTheShareDone) {
+  struct share_case {
+    int64_t made, total;
+    const char* shown;
+  };
+  const std::array<share_case, 5> cases{{
+      {700'000, 800'000, "87%"},
+      {0, 5, "0%"},
+      {5, 5, "100%"},
+      {9, 5, "100%"},
+      {3'000'000'000, 6'000'000'000, "50%"},
+  }};
   QWidget owner;
   owner.show();
-  QString label;
-  QString caption;
-  bool over_owner = false;
-  when_modal_opens([&](QWidget* modal) {
-    auto* dialog = qobject_cast<QProgressDialog*>(modal);
-    ASSERT_NE(dialog, nullptr);
-    over_owner = dialog->parentWidget() == &owner && dialog->isModal();
-    caption = dialog->windowTitle();
-    label = dialog->findChild<QLabel*>()->text();
-    QPushButton* cancel = dialog->findChild<QPushButton*>();
-    ASSERT_NE(cancel, nullptr);
-    EXPECT_EQ(cancel->text(), QStringLiteral("取消"));
-    QTest::mouseClick(cancel, Qt::LeftButton);
-  });
-  int64_t made = 0;
-  {
+  for (const share_case& row : cases) {
+    SCOPED_TRACE(row.shown);
+    QString shown;
+    QString label;
+    when_modal_opens([&](QWidget* modal) {
+      shown = modal->findChild<QProgressBar*>()->text();
+      label = modal->findChild<QLabel*>()->text();
+    });
     progress_dialog progress(&owner);
-    made = run_task(progress, 1'000'000, 20'000);
-    EXPECT_FALSE(progress.report(made + 1, 1'000'000));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 20'000 && shown.isEmpty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      progress.report(row.made, row.total);
+    }
+    EXPECT_EQ(shown, QString::fromUtf8(row.shown));
+    EXPECT_EQ(label, QStringLiteral("正在生成题目…"));
   }
-  EXPECT_TRUE(over_owner);
-  EXPECT_EQ(caption, QStringLiteral("生成题目"));
-  EXPECT_TRUE(label.contains(QStringLiteral(" / 1000000"))) << label.toStdString();
-  EXPECT_LT(made, 1'000'000);
-  QApplication::processEvents();
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // With the hook set no dialog opens: the hook gets the figures after the delay, and its

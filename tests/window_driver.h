@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,8 +93,8 @@ class WindowCommandTest : public testing::Test {
  protected:
   void SetUp() override {
     process_print_margins() = default_print_margins;
-    made_ = start_application();
-    driven_window() = made_.get();
+    made_.emplace();
+    driven_window() = &**made_;
     set_modal_box_hook([this](const modal_box& box) { messages.push_back(box.text); });
   }
   void TearDown() override {
@@ -106,5 +106,5 @@ class WindowCommandTest : public testing::Test {
   std::vector<std::string> messages;
 
  private:
-  std::unique_ptr<application_window> made_;
+  std::optional<started_application> made_;
 };
