@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/workbook_file.h"
+
 struct excel_instance;
 struct excel_book;
 
@@ -39,10 +41,6 @@ void excel_wb_prop_cell_value(excel_workbook& workbook, std::string_view value);
 void excel_wb_prop_horizontal_alignment(excel_workbook& workbook, int32_t alignment);
 void excel_wb_prop_vertical_alignment(excel_workbook& workbook, int32_t alignment);
 
-struct excel_save_result {
-  bool written = false;
-  std::string reason;  // why not, when not written
-};
 excel_save_result excel_sheet_save_as(excel_workbook& workbook, std::string_view path);
 void excel_workbook_release(excel_workbook& workbook);
 void excel_app_quit(excel_application& app);

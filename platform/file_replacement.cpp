@@ -1,8 +1,9 @@
-// The new version is an unnamed file (O_TMPFILE) in the target's folder: if the process
-// dies, the kernel frees it and nothing is left behind. Writers that want a file name get
-// /proc/self/fd/N, which opens that same file. Once complete it is flushed, linked under a
-// hidden name and renamed over the target, and the folder is flushed so that the new name
-// survives a power cut. File systems without unnamed files get a hidden named one instead.
+// The new version is a temporary file in the target's folder. Once complete it is flushed,
+// given the old file's mode, owner and group, linked under a hidden name and renamed over
+// the target, and the folder is flushed so that the new name survives a power cut.
+// Where a new file would not be the same to its user (the old one has other names, or its
+// owner or group cannot be given to a new file) or the folder takes no new name, the
+// checked new version is copied into the old file instead, which stays the same file.
 #include "platform/file_replacement.h"
 
 #include <fcntl.h>
@@ -10,9 +11,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <random>
+
+#include "platform/file_error_reason.h"
+#include "platform/in_place_copy.h"
 
 namespace fs = std::filesystem;
 
@@ -40,39 +42,16 @@ mode_t new_file_mode() {
   return 0666 & ~mask;
 }
 
-std::string hidden_name() {
-  static std::mt19937 random{std::random_device{}()};
-  static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string name = ".export-";
-  for (int i = 0; i < 8; ++i) name += letters[random() % (sizeof letters - 1)];
-  return name;
+// Gives the new file the owner and group of the old one; false when the system does not
+// allow it (only root may give a file away, others only to a group of their own).
+bool take_owner(int fd, const struct stat& old) {
+  struct stat now {};
+  if (fstat(fd, &now) != 0) return false;
+  if (now.st_uid == old.st_uid && now.st_gid == old.st_gid) return true;
+  return fchown(fd, old.st_uid, old.st_gid) == 0;
 }
 
 }  // namespace
-
-std::string file_error_reason(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return "文件夹不存在";
-    case EACCES:
-    case EPERM:
-      return "没有写入该文件夹的权限";
-    case EROFS:
-      return "文件夹所在的磁盘只读";
-    case ENOSPC:
-    case EDQUOT:
-      return "磁盘空间不足";
-    case EFBIG:
-      return "文件超过了允许的大小";
-    case EISDIR:
-      return "该路径是一个文件夹";
-    case ENAMETOOLONG:
-      return "文件名太长";
-    default:
-      return std::string("无法写入文件 (") + std::strerror(error) + ")";
-  }
-}
 
 file_replacement::file_replacement(std::string_view target) {
   if (target.empty()) {
@@ -81,8 +60,13 @@ file_replacement::file_replacement(std::string_view target) {
   }
   const fs::path file = final_target(fs::path(std::string(target)));
   struct stat info {};
-  if (stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+  const bool exists = stat(file.c_str(), &info) == 0;
+  if (exists && S_ISDIR(info.st_mode)) {
     failure_ = file_error_reason(EISDIR);
+    return;
+  }
+  if (exists && !S_ISREG(info.st_mode)) {
+    failure_ = not_a_file_reason;
     return;
   }
   if (!file.has_filename()) {
@@ -103,50 +87,61 @@ file_replacement::file_replacement(std::string_view target) {
     failure_ = file_error_reason(errno);
     return;
   }
-  fd_ = openat(folder_fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd_ >= 0) {
-    write_path_ = "/proc/self/fd/" + std::to_string(fd_);
-    if (access(write_path_.c_str(), W_OK) == 0) return;
-    close(fd_);  // no /proc: the writer could not reach the file
-    fd_ = -1;
-  } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-    failure_ = file_error_reason(errno);
-    return;
+  temporary_folder_ = folder_;
+  temporary_folder_fd_ = folder_fd_;
+  remove_abandoned_temporary_files(folder_fd_);
+  new_version_ = make_temporary_file(folder_fd_, folder_);
+  if (new_version_.fd < 0 && exists &&
+      (new_version_.error == EACCES || new_version_.error == EPERM)) {
+    // The new version is written and checked in the system's temporary folder, then copied.
+    only_in_place_ = true;
+    std::error_code unknown;
+    temporary_folder_ = fs::temp_directory_path(unknown).string();
+    if (unknown) temporary_folder_ = "/tmp";
+    temporary_folder_fd_ = open(temporary_folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (temporary_folder_fd_ < 0) {
+      failure_ = file_error_reason(errno);
+      return;
+    }
+    remove_abandoned_temporary_files(temporary_folder_fd_);
+    new_version_ = make_temporary_file(temporary_folder_fd_, temporary_folder_);
   }
-  // A short name, so that any name the target may have leaves room for it.
-  named_temporary_ = (fs::path(folder_) / ".export-XXXXXX").string();
-  fd_ = mkostemp(named_temporary_.data(), O_CLOEXEC);
-  if (fd_ < 0) {
-    failure_ = file_error_reason(errno);
-    named_temporary_.clear();
-    return;
-  }
-  write_path_ = named_temporary_;
+  if (new_version_.fd < 0) failure_ = file_error_reason(new_version_.error);
 }
 
 file_replacement::~file_replacement() {
-  if (!named_temporary_.empty()) unlink(named_temporary_.c_str());
-  if (fd_ >= 0) close(fd_);
+  discard_temporary_file(new_version_);
+  if (temporary_folder_fd_ >= 0 && temporary_folder_fd_ != folder_fd_) close(temporary_folder_fd_);
   if (folder_fd_ >= 0) close(folder_fd_);
 }
 
 std::string file_replacement::commit() {
   if (!failure_.empty()) return failure_;
+  struct stat existing {};
+  const bool exists = fstatat(folder_fd_, name_.c_str(), &existing, 0) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) return not_a_file_reason;
+  if (!exists && only_in_place_) return file_error_reason(EACCES);
+  if (exists && (only_in_place_ || existing.st_nlink > 1 || !take_owner(descriptor(), existing)))
+    return copy_in_place(descriptor(), folder_fd_, name_, temporary_folder_fd_, temporary_folder_);
+  return rename_into_place();
+}
+
+std::string file_replacement::rename_into_place() {
   // The new version keeps the permissions of the file it replaces. Set before the flush, so
   // that they reach the disk with the content and a crash after the rename finds them.
   struct stat existing {};
   const bool exists = fstatat(folder_fd_, name_.c_str(), &existing, 0) == 0;
-  if (fchmod(fd_, exists ? existing.st_mode & 07777 : new_file_mode()) != 0)
+  if (fchmod(descriptor(), exists ? existing.st_mode & 07777 : new_file_mode()) != 0)
     return file_error_reason(errno);
-  if (fsync(fd_) != 0) return file_error_reason(errno);
+  if (fsync(descriptor()) != 0) return file_error_reason(errno);
 
-  std::string linked = named_temporary_;
+  std::string linked = new_version_.named ? new_version_.path : std::string();
   if (linked.empty()) {
-    // linkat cannot replace a name, so the file is linked under a hidden name first; that
-    // name lives only until the rename below.
+    // linkat cannot replace a name, so the file is linked under a temporary name first;
+    // that name lives only until the rename below.
     for (int attempt = 0;; ++attempt) {
-      const std::string name = (fs::path(folder_) / hidden_name()).string();
-      if (linkat(AT_FDCWD, write_path_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      const std::string name = (fs::path(folder_) / temporary_file_name()).string();
+      if (linkat(AT_FDCWD, write_path().c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         linked = name;
         break;
       }
@@ -156,10 +151,10 @@ std::string file_replacement::commit() {
   if (rename(linked.c_str(), (fs::path(folder_) / name_).c_str()) != 0) {
     const int error = errno;
     unlink(linked.c_str());
-    named_temporary_.clear();
+    new_version_.named = false;
     return file_error_reason(error);
   }
-  named_temporary_.clear();
+  new_version_.named = false;  // the name is the target's now
   if (fsync(folder_fd_) != 0 && errno != EINVAL) return file_error_reason(errno);
   return {};
 }

@@ -30,7 +30,8 @@ void export_sheet(file_dialog& dialog, const grid& sheet, excel_application& app
   if (cmd_common_dialog_open(dialog) == 0) return;
 
   copy_sheet_to_workbook(sheet, app, workbook);
-  // Unlike the original, a file that was not written is not reported as exported.
+  // A save that failed says so and why: reported as exported, it would send the user
+  // looking for a workbook that is not there, or one that is still the old one.
   const excel_save_result saved =
       excel_sheet_save_as(workbook, common_dialog_prop_file_name(dialog));
   excel_workbook_release(workbook);

@@ -233,15 +233,18 @@ TEST(excel_layer, a_saved_file_has_the_permissions_of_the_one_it_replaces) {
   }
 }
 
-// A folder without write permission. Root may write anywhere, so then the save runs in a
-// child that has become the unprivileged user "nobody".
-TEST(excel_layer, an_unwritable_folder_leaves_the_existing_file_byte_for_byte) {
+// A folder without write permission takes no new file, but a file in it that the user may
+// write is written: the new workbook is copied into it, which stays the same file. Root may
+// write anywhere, so then the save runs in a child that has become the unprivileged user
+// "nobody".
+TEST(excel_layer, an_unwritable_folder_takes_the_workbook_into_the_writable_file) {
   temp_folder folder;
   const fs::path target = folder.path / "sheet.xlsx";
   write_file(target, "an older file");
-  fs::permissions(folder.path, fs::perms::owner_read | fs::perms::owner_exec |
-                                   fs::perms::group_read | fs::perms::group_exec |
-                                   fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(target, static_cast<fs::perms>(0666));
+  struct stat before {};
+  ASSERT_EQ(stat(target.c_str(), &before), 0);
+  fs::permissions(folder.path, static_cast<fs::perms>(0555));
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -249,15 +252,21 @@ TEST(excel_layer, an_unwritable_folder_leaves_the_existing_file_byte_for_byte) {
     open_book book;
     put(book.wb, "a1", "a1", "@", false, "new");
     const excel_save_result saved = excel_sheet_save_as(book.wb, target.string());
-    _exit(saved.written ? 1 : (saved.reason.empty() ? 2 : 0));
+    _exit(saved.written ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot become an unprivileged user";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written anyway, 2: no reason given";
-  EXPECT_EQ(file_bytes(target), "an older file");
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "not written";
+  struct stat after {};
+  ASSERT_EQ(stat(target.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"sheet.xlsx"});
+  const read_workbook read = read_back(target.string());
+  ASSERT_TRUE(read.ok);
+  EXPECT_EQ(read.cells.at("A1").value, quoted("new"));
 }
 
 namespace {

@@ -2,13 +2,19 @@
 // does, each workbook read back with openpyxl.
 #include "sheet_window/export_command.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +41,7 @@
 #include "platform/file_dialog.h"
 #include "platform/grid.h"
 #include "platform/message_box.h"
+#include "platform/temporary_file.h"
 #include "sheet_window/application_entry.h"
 #include "sheet_window/main_window.h"
 #include "sheet_window/sheet_layout.h"
@@ -406,6 +415,13 @@ std::string mount_small_file_system(const fs::path& folder, const std::string& s
 
 const std::string skip_mark = "skip: ";
 
+}  // namespace
+
+// Tests that mount file systems of their own or act as other users: root only.
+class ExportCommandAsRoot : public ExportCommand {};
+
+namespace {
+
 // A good workbook of the start-up sheet at path, written without the dialog, so that the
 // dialog does not start with its name; its bytes.
 std::string old_workbook(const std::string& path) {
@@ -460,7 +476,7 @@ TEST_F(ExportCommand, a_file_size_limit_fails_and_keeps_the_old_file) {
   EXPECT_EQ(contents(folder, "sheet.xlsx", old), "sheet.xlsx (old)");
 }
 
-TEST_F(ExportCommand, a_full_disk_fails_with_its_reason_and_keeps_the_old_file) {
+TEST_F(ExportCommandAsRoot, a_full_disk_fails_with_its_reason_and_keeps_the_old_file) {
   const grid& big = sheet_of_100000_questions();
   const std::string old = old_workbook(path_of("old.xlsx"));
   fs::remove(path_of("old.xlsx"));
@@ -480,7 +496,7 @@ TEST_F(ExportCommand, a_full_disk_fails_with_its_reason_and_keeps_the_old_file) 
 
 // libxlsxwriter leaves the temporary file of a part it failed to zip open: a failed export
 // must not keep a descriptor, nor the space of a deleted file in the user's folder.
-TEST_F(ExportCommand, a_failed_export_keeps_no_file_open_nor_its_space) {
+TEST_F(ExportCommandAsRoot, a_failed_export_keeps_no_file_open_nor_its_space) {
   const grid& big = sheet_of_100000_questions();
   const fs::path full = folder / "full";
   const child_report report = in_child([&] {
@@ -524,7 +540,7 @@ TEST_F(ExportCommand, a_failed_export_keeps_no_file_open_nor_its_space) {
 
 // The library's own temporary files go beside the workbook, not into the system's
 // temporary folder.
-TEST_F(ExportCommand, a_full_temporary_folder_does_not_spoil_the_workbook) {
+TEST_F(ExportCommandAsRoot, a_full_temporary_folder_does_not_spoil_the_workbook) {
   grid sheet;
   sheet_layout(sheet, 300);
   grid_set_cell_content(sheet, 127, 8, grid_text_cell, std::string("last"));
@@ -656,4 +672,279 @@ TEST_F(ExportCommand, a_read_only_target_is_not_replaced) {
   if (report.said.rfind(skip_mark, 0) == 0) GTEST_SKIP() << report.said;
   EXPECT_EQ(report.said, failed + "没有写入该文件的权限\n");
   EXPECT_EQ(contents(folder, "sheet.xlsx", "an older file"), "sheet.xlsx (old)");
+}
+
+namespace {
+
+const std::string not_a_file = "该路径不是一个文件";
+
+// A workbook of the start-up sheet with a question that tells it from an older one.
+grid marked_sheet() {
+  grid sheet;
+  sheet_layout(sheet, 90);
+  grid_set_cell_content(sheet, 2, 1, grid_text_cell, std::string("1+1="));
+  return sheet;
+}
+
+bool holds_marked_sheet(const fs::path& path) {
+  const read_workbook read = read_back(path.string());
+  return read.ok && read.cells.count("B3") != 0 && read.cells.at("B3").value == quoted("1+1=");
+}
+
+}  // namespace
+
+// A FIFO or a socket is no file to save into: it stays as it was, and the FIFO is never
+// opened, which would block until a reader came.
+TEST_F(ExportCommand, a_target_that_is_not_a_file_is_left_alone) {
+  const grid sheet = marked_sheet();
+  struct row {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    fs::file_type type;
+  };
+  const row rows[] = {
+      {"FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); },
+       fs::file_type::fifo},
+      {"socket",
+       [](const fs::path& p) {
+         const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(p.string().size(), sizeof address.sun_path);
+         std::strcpy(address.sun_path, p.c_str());
+         ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         close(s);
+       },
+       fs::file_type::socket},
+      {"link to a FIFO",
+       [](const fs::path& p) {
+         ASSERT_EQ(mkfifo((p.parent_path() / "fifo").c_str(), 0666), 0);
+         fs::create_symlink("fifo", p);
+       },
+       fs::file_type::fifo},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const fs::path target = folder / "target.xlsx";
+    r.make(target);
+    const std::set<std::string> before = files();
+    messages.clear();
+    export_as(sheet, target.string());
+    EXPECT_EQ(messages, std::vector<std::string>{failed + not_a_file});
+    EXPECT_EQ(fs::status(target).type(), r.type);
+    EXPECT_EQ(files(), before);
+    for (const auto& e : fs::directory_iterator(folder)) fs::remove(e.path());
+  }
+}
+
+// Both names of a hard-linked file show the new workbook: it is still one file.
+TEST_F(ExportCommand, a_hard_linked_target_changes_under_both_names) {
+  const fs::path first = folder / "h1.xlsx", second = folder / "h2.xlsx";
+  std::ofstream(first, std::ios::binary) << "an older file";
+  fs::create_hard_link(first, second);
+  export_as(marked_sheet(), first.string());
+  EXPECT_EQ(messages, std::vector<std::string>{completed});
+  EXPECT_TRUE(holds_marked_sheet(first));
+  EXPECT_TRUE(holds_marked_sheet(second));
+  EXPECT_TRUE(fs::equivalent(first, second));
+  EXPECT_EQ(fs::hard_link_count(first), 2u);
+  EXPECT_EQ(files(), (std::set<std::string>{"h1.xlsx", "h2.xlsx"}));
+}
+
+// A device node stays the node it was: as root, exporting onto /dev/null must not replace it.
+TEST_F(ExportCommandAsRoot, a_device_node_is_left_alone) {
+  if (geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+  const fs::path node = folder / "null.xlsx";
+  ASSERT_EQ(mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << std::strerror(errno);
+  export_as(marked_sheet(), node.string());
+  EXPECT_EQ(messages, std::vector<std::string>{failed + not_a_file});
+  EXPECT_EQ(fs::status(node).type(), fs::file_type::character);
+  EXPECT_EQ(files(), std::set<std::string>{"null.xlsx"});
+}
+
+// A file in a shared folder stays its owner's: owner, group and mode are kept, whether the
+// exporter may give them to a new file (root) or not (a member of the group, or anyone in a
+// sticky folder, who may write the file but not replace its name).
+TEST_F(ExportCommandAsRoot, another_users_file_keeps_its_owner_group_and_mode) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of other users and other exporters need root";
+  const passwd* daemon_user = getpwnam("daemon");
+  const passwd* nobody_user = getpwnam("nobody");
+  const group* staff_group = getgrnam("staff");
+  if (daemon_user == nullptr || nobody_user == nullptr || staff_group == nullptr)
+    GTEST_SKIP() << "needs the users daemon and nobody and the group staff";
+  const uid_t daemon_uid = daemon_user->pw_uid, nobody_uid = nobody_user->pw_uid;
+  const gid_t staff = staff_group->gr_gid, nobody_gid = nobody_user->pw_gid;
+  const grid sheet = marked_sheet();
+  struct row {
+    const char* name;
+    mode_t folder_mode, file_mode;
+    bool as_root, in_staff;
+  };
+  const row rows[] = {
+      {"as root", 0775, 0664, true, false},
+      {"as a member of the group", 02775, 0664, false, true},
+      {"in a sticky folder", 01777, 0666, false, false},
+  };
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const fs::path shared = folder / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(chown(shared.c_str(), 0, staff), 0);
+    ASSERT_EQ(chmod(shared.c_str(), r.folder_mode), 0);
+    const fs::path target = shared / "class.xlsx";
+    std::ofstream(target, std::ios::binary) << "an older file";
+    ASSERT_EQ(chown(target.c_str(), daemon_uid, staff), 0);
+    ASSERT_EQ(chmod(target.c_str(), r.file_mode), 0);
+    const child_report report = in_child([&] {
+      if (!r.as_root) {
+        const std::vector<gid_t> groups =
+            r.in_staff ? std::vector<gid_t>{staff} : std::vector<gid_t>{};
+        if (setgroups(groups.size(), groups.data()) != 0 || setgid(nobody_gid) != 0 ||
+            setuid(nobody_uid) != 0)
+          return skip_mark + "cannot become nobody";
+      }
+      export_as(sheet, target.string());
+      return joined(messages);
+    });
+    ASSERT_TRUE(WIFEXITED(report.status));
+    if (report.said.rfind(skip_mark, 0) == 0) GTEST_SKIP() << report.said;
+    EXPECT_EQ(report.said, completed + "\n");
+    struct stat info {};
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, daemon_uid);
+    EXPECT_EQ(info.st_gid, staff);
+    EXPECT_EQ(info.st_mode & 07777, r.file_mode);
+    EXPECT_TRUE(holds_marked_sheet(target));
+    EXPECT_EQ(fs::directory_iterator(shared)->path().filename(), "class.xlsx");
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator{}), 1);
+    fs::remove_all(shared);
+  }
+}
+
+// The folder takes no new file, so the checked workbook is copied into the old file itself;
+// the disk fills half way through that copy, and the old content is put back.
+TEST_F(ExportCommandAsRoot, a_copy_in_place_that_fails_half_way_restores_the_old_file) {
+  const grid& big = sheet_of_100000_questions();
+  const std::string old = old_workbook(path_of("old.xlsx"));
+  fs::remove(path_of("old.xlsx"));
+  const fs::path small = folder / "small";
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  const child_report report = in_child([&] {
+    const std::string not_made = mount_small_file_system(small, "1m");
+    if (!not_made.empty()) return skip_mark + not_made;
+    std::ofstream(small / "sheet.xlsx", std::ios::binary) << old;
+    chmod((small / "sheet.xlsx").c_str(), 0666);
+    chmod(small.c_str(), 0755);  // nobody may write the file, not the folder
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+      return skip_mark + "cannot become nobody";
+    export_as(big, (small / "sheet.xlsx").string());
+    return joined(messages) + contents(small, "sheet.xlsx", old);
+  });
+  ASSERT_TRUE(WIFEXITED(report.status));
+  if (report.said.rfind(skip_mark, 0) == 0) GTEST_SKIP() << report.said;
+  EXPECT_EQ(report.said, failed + "磁盘空间不足\nsheet.xlsx (old)");
+}
+
+namespace {
+
+// The names in a folder other than the workbook's.
+std::vector<std::string> left_beside(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename() != "sheet.xlsx") names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// Without unnamed files (a USB stick's file system), a killed export leaves its hidden file;
+// the next export into the folder removes it, and only files of that pattern whose process
+// is gone.
+TEST_F(ExportCommand, a_killed_export_without_unnamed_files_is_cleaned_up_by_the_next) {
+  const grid& big = sheet_of_100000_questions();
+  const std::string path = path_of("sheet.xlsx");
+  const struct named_only {
+    named_only() { temporary_files_named_only(true); }
+    ~named_only() { temporary_files_named_only(false); }
+  } without_unnamed_files;
+  pid_t killed = 0;
+  const child_report report = in_child(
+      [&] {
+        export_as(big, path);
+        return joined(messages);
+      },
+      [&](pid_t child) {
+        killed = child;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (left_beside(folder).empty() && std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        kill(child, SIGKILL);
+      });
+  ASSERT_TRUE(WIFSIGNALED(report.status));
+  const std::vector<std::string> left = left_beside(folder);
+  ASSERT_EQ(left.size(), 1u);
+  const std::string own_prefix = ".tabrino-export-" + std::to_string(killed) + "-";
+  EXPECT_EQ(left[0].rfind(own_prefix, 0), 0u) << left[0];
+
+  const std::string dead = std::to_string(killed), alive = std::to_string(getppid());
+  const std::vector<std::string> kept = {
+      ".tabrino-export-" + alive + "-aB3dE6",  // its process runs
+      ".tabrino-export-" + dead + "-aB3dE",    // another pattern
+      ".tabrino-export-" + dead + "-aB3dE6.xlsx", ".tabrino-export--aB3dE6",
+      "tabrino-export-" + dead + "-aB3dE6",       ".export-aB3dE6",
+  };
+  for (const auto& name : kept) std::ofstream(folder / name) << "someone else's";
+  fs::create_directory(folder / (".tabrino-export-" + dead + "-f0ld3r"));
+  export_as(marked_sheet(), path);
+  EXPECT_EQ(messages, std::vector<std::string>{completed});
+  EXPECT_TRUE(holds_marked_sheet(path));
+  std::vector<std::string> expected = kept;
+  expected.push_back(".tabrino-export-" + dead + "-f0ld3r");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left_beside(folder), expected);
+  for (const auto& name : kept) EXPECT_EQ(file_bytes(folder / name), "someone else's") << name;
+}
+
+// A failed export closes what libxlsxwriter left open and nothing else: a deleted file that
+// another thread opened in the same folder during the export stays open.
+TEST_F(ExportCommandAsRoot, a_failed_export_closes_no_file_of_another_thread) {
+  const grid& big = sheet_of_100000_questions();
+  const fs::path full = folder / "full";
+  const child_report report = in_child([&] {
+    const std::string not_made = mount_small_file_system(full, "4m");
+    if (!not_made.empty()) return skip_mark + not_made;
+    std::atomic<bool> exported{false}, held_during_export{false};
+    int held = -1;
+    std::thread holder([&] {
+      // Once the library's first temporary file is open, the write has begun.
+      const std::string library_file = (full / "tmp.").string();
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      for (bool begun = false; !begun && std::chrono::steady_clock::now() < deadline;) {
+        for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+          std::error_code ignored;
+          if (fs::read_symlink(e.path(), ignored).string().rfind(library_file, 0) == 0)
+            begun = true;
+        }
+      }
+      // A number that nothing held before the export, as a new file of a busy process gets.
+      const int opened = open((full / "held").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      held = fcntl(opened, F_DUPFD_CLOEXEC, 500);
+      close(opened);
+      if (held >= 0 && write(held, "held", 4) == 4) unlink((full / "held").c_str());
+      held_during_export = !exported;
+    });
+    export_as(big, (full / "sheet.xlsx").string());
+    exported = true;
+    holder.join();
+    char bytes[8] = {};
+    const bool open =
+        held >= 0 && pread(held, bytes, sizeof bytes, 0) == 4 && std::string(bytes, 4) == "held";
+    return joined(messages) + (held_during_export ? "opened during the export, " : "too late, ") +
+           (open ? "still open" : "closed");
+  });
+  ASSERT_TRUE(WIFEXITED(report.status));
+  if (report.said.rfind(skip_mark, 0) == 0) GTEST_SKIP() << report.said;
+  EXPECT_EQ(report.said, failed + "磁盘空间不足\nopened during the export, still open");
 }

@@ -1,0 +1,10 @@
+// Why a file could not be written, in the user's words.
+#pragma once
+
+#include <string>
+
+// The reason for an error number from a failed file operation.
+std::string file_error_reason(int error);
+
+// The reason for a target that exists and is no regular file (a FIFO, a device, a socket).
+inline constexpr char not_a_file_reason[] = "该路径不是一个文件";

@@ -1,0 +1,28 @@
+// A file that holds a new version until it is complete. Unnamed where the file system has
+// unnamed files, so that the kernel frees it when the process dies; elsewhere it has a name
+// that only this application makes, with its process id, and a later export into the
+// folder removes it once that process is gone.
+#pragma once
+
+#include <string>
+
+struct temporary_file {
+  int fd = -1;         // open for reading and writing; -1 when not made
+  std::string path;    // where a writer that takes a file name reaches it
+  bool named = false;  // path is the file's own name, to be removed when done
+  int error = 0;       // why not made
+};
+
+// Made in the folder (open as folder_fd, named folder).
+temporary_file make_temporary_file(int folder_fd, const std::string& folder);
+// A new name of the same pattern, for giving an unnamed temporary file a name.
+std::string temporary_file_name();
+// Closes the file and removes its name, if it has one.
+void discard_temporary_file(temporary_file& file);
+
+// Removes the named temporary files in the folder that no running export holds. Files of
+// any other name are never touched.
+void remove_abandoned_temporary_files(int folder_fd);
+
+// For tests: act as on a file system that has no unnamed files.
+void temporary_files_named_only(bool named_only);

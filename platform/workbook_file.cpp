@@ -1,0 +1,277 @@
+// The file writer: libxlsxwriter writes the book into the new version that a
+// file_replacement prepares, with its own temporary files beside it; the finished file is
+// read back before it may take the target's place.
+#include "platform/workbook_file.h"
+
+#include <dirent.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "platform/excel_book.h"
+#include "platform/file_error_reason.h"
+#include "platform/file_replacement.h"
+#include "platform/xlsx_check.h"
+
+namespace {
+
+lxw_format_alignments horizontal_of(cell_alignment alignment) {
+  switch (alignment) {
+    case cell_alignment::left:
+      return LXW_ALIGN_LEFT;
+    case cell_alignment::centre:
+      return LXW_ALIGN_CENTER;
+    case cell_alignment::right:
+      return LXW_ALIGN_RIGHT;
+    default:
+      return LXW_ALIGN_NONE;
+  }
+}
+
+lxw_format_alignments vertical_of(cell_alignment alignment) {
+  switch (alignment) {
+    case cell_alignment::top:
+      return LXW_ALIGN_VERTICAL_TOP;
+    case cell_alignment::centre:
+      return LXW_ALIGN_VERTICAL_CENTER;
+    case cell_alignment::bottom:
+      return LXW_ALIGN_VERTICAL_BOTTOM;
+    default:
+      return LXW_ALIGN_NONE;
+  }
+}
+
+// One format per combination of number format and alignment.
+class format_cache {
+ public:
+  explicit format_cache(lxw_workbook* workbook) : workbook_(workbook) {}
+  lxw_format* get(const excel_cell& cell) {
+    if (cell.number_format.empty() && cell.horizontal == cell_alignment::none &&
+        cell.vertical == cell_alignment::none)
+      return nullptr;
+    const auto key = std::make_tuple(cell.number_format, cell.horizontal, cell.vertical);
+    auto found = formats_.find(key);
+    if (found != formats_.end()) return found->second;
+    lxw_format* format = workbook_add_format(workbook_);
+    if (!cell.number_format.empty()) format_set_num_format(format, cell.number_format.c_str());
+    if (cell.horizontal != cell_alignment::none)
+      format_set_align(format, horizontal_of(cell.horizontal));
+    if (cell.vertical != cell_alignment::none) format_set_align(format, vertical_of(cell.vertical));
+    formats_.emplace(key, format);
+    return format;
+  }
+
+ private:
+  lxw_workbook* workbook_;
+  std::map<std::tuple<std::string, cell_alignment, cell_alignment>, lxw_format*> formats_;
+};
+
+// True when the file holds the cell: a value or a format that libxlsxwriter took.
+bool write_cell(lxw_worksheet* sheet, int32_t row, int32_t column, const excel_cell& cell,
+                lxw_format* format) {
+  const auto r = static_cast<lxw_row_t>(row);
+  const auto c = static_cast<lxw_col_t>(column);
+  if (cell.as_number)
+    return worksheet_write_number(sheet, r, c, cell.number, format) == LXW_NO_ERROR;
+  if (!cell.value.empty())
+    return worksheet_write_string(sheet, r, c, cell.value.c_str(), format) == LXW_NO_ERROR;
+  return format != nullptr && worksheet_write_blank(sheet, r, c, format) == LXW_NO_ERROR;
+}
+
+const excel_cell& cell_or_empty(const excel_book& book, int32_t row, int32_t column) {
+  static const excel_cell empty_cell;
+  if (row >= std::ssize(book.rows) || column >= std::ssize(book.rows[row])) return empty_cell;
+  return book.rows[row][column];
+}
+
+// Why libxlsxwriter's close failed. errno still holds the cause of a failed file or zip
+// operation when the call returns.
+std::string close_failure(lxw_error error, int cause) {
+  if (error == LXW_ERROR_MEMORY_MALLOC_FAILED) return "内存不足";
+  if (error >= LXW_ERROR_CREATING_XLSX_FILE && error <= LXW_ERROR_ZIP_CLOSE && cause != 0)
+    return file_error_reason(cause);
+  return std::string("写入文件时出错,原因不明 (") + lxw_strerror(error) + ")";
+}
+
+struct xlsx_written {
+  std::string failure;  // empty when libxlsxwriter reported success
+  xlsx_expectation expected;
+};
+
+// The descriptors open in this process.
+std::set<int> open_descriptors() {
+  std::set<int> open;
+  DIR* listing = opendir("/proc/self/fd");
+  if (listing == nullptr) return open;
+  const int own = dirfd(listing);
+  while (const dirent* entry = readdir(listing)) {
+    char* end = nullptr;
+    const long fd = std::strtol(entry->d_name, &end, 10);
+    if (end != entry->d_name && *end == '\0' && fd != own) open.insert(static_cast<int>(fd));
+  }
+  closedir(listing);
+  return open;
+}
+
+// Whether a /proc/self/fd link names one of libxlsxwriter's temporary files, deleted, in
+// folder: "<folder>/tmp." and ten letters or digits, as its tmpfileplus makes them.
+bool names_library_temporary_file(std::string_view link, std::string_view folder) {
+  constexpr std::string_view start = "/tmp.", deleted = " (deleted)";
+  constexpr size_t random_part = 10;
+  if (!link.starts_with(folder) || !link.ends_with(deleted)) return false;
+  link.remove_prefix(folder.size());
+  link.remove_suffix(deleted.size());
+  if (!link.starts_with(start) || link.size() != start.size() + random_part) return false;
+  return std::all_of(link.begin() + start.size(), link.end(),
+                     [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; });
+}
+
+// libxlsxwriter returns from a failed zip write without closing the temporary file of the
+// part it was adding. That file is already deleted, so the descriptor alone keeps its space
+// in the user's folder until the application ends. Closed here: the descriptors opened
+// during the write that name one of the library's temporary files in the folder it was
+// given, so that a file another thread opened meanwhile stays open. Its FILE stays
+// allocated, but the library holds no pointer to it any more.
+void close_lost_temporary_files(const std::set<int>& open_before, const std::string& folder) {
+  char* resolved = realpath(folder.c_str(), nullptr);  // as the kernel shows it in the links
+  if (resolved == nullptr) return;
+  const std::string real_folder = resolved;
+  std::free(resolved);
+  for (const int fd : open_descriptors()) {
+    if (open_before.count(fd) != 0) continue;
+    std::string link(PATH_MAX + 32, '\0');
+    const ssize_t length =
+        readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link.data(), link.size());
+    if (length <= 0 || static_cast<size_t>(length) >= link.size()) continue;
+    link.resize(static_cast<size_t>(length));
+    struct stat info {};
+    if (names_library_temporary_file(link, real_folder) && fstat(fd, &info) == 0 &&
+        S_ISREG(info.st_mode) && info.st_nlink == 0)
+      close(fd);
+  }
+}
+
+// Writes the book as an .xlsx file at path, with libxlsxwriter's temporary files in
+// temporary_folder. The rows go out one by one in order (libxlsxwriter's constant memory
+// mode), which halves the memory of a large sheet; a row once left can no longer be written.
+xlsx_written write_library_xlsx(const excel_book& book, const std::string& path,
+                                const std::string& temporary_folder) {
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  options.tmpdir = const_cast<char*>(temporary_folder.c_str());
+  xlsx_written result;
+  lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
+  if (workbook == nullptr) return {"内存不足", {}};
+  errno = 0;
+  lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+  if (sheet == nullptr) {
+    // Its temporary file could not be made.
+    const int cause = errno;
+    workbook_close(workbook);
+    return {cause != 0 ? file_error_reason(cause) : "内存不足", {}};
+  }
+  format_cache formats(workbook);
+
+  int32_t row_count = static_cast<int32_t>(book.rows.size());
+  for (const auto& m : book.merged) row_count = std::max(row_count, m.last_row + 1);
+  std::vector<const cell_range*> in_row;
+  for (int32_t row = 0; row < row_count; ++row) {
+    int32_t columns = row < std::ssize(book.rows) ? static_cast<int32_t>(book.rows[row].size()) : 0;
+    in_row.clear();
+    for (const auto& m : book.merged)
+      if (m.first_row <= row && row <= m.last_row) {
+        in_row.push_back(&m);
+        columns = std::max(columns, m.last_column + 1);
+      }
+    bool row_written = false;  // the file holds the row only when one of its cells is written
+    for (int32_t column = 0; column < columns; ++column) {
+      const cell_range* merge = nullptr;
+      for (const cell_range* m : in_row)
+        if (m->first_column <= column && column <= m->last_column) merge = m;
+      if (merge == nullptr || (merge->first_row == row && merge->first_column == column)) {
+        const excel_cell& cell = cell_or_empty(book, row, column);
+        row_written |= write_cell(sheet, row, column, cell, formats.get(cell));
+      } else {
+        // A merged range shows its first cell; the others are blanks in its format.
+        const excel_cell& first = cell_or_empty(book, merge->first_row, merge->first_column);
+        lxw_format* format = formats.get(first);
+        if (format != nullptr)
+          row_written |=
+              worksheet_write_blank(sheet, static_cast<lxw_row_t>(row),
+                                    static_cast<lxw_col_t>(column), format) == LXW_NO_ERROR;
+      }
+    }
+    if (row_written) {
+      ++result.expected.sheet_rows;
+      result.expected.last_row = row + 1;
+    }
+    // A merge is recorded in its last row, the row being written; its cells in the rows
+    // already left were written above, and writing them again there is dropped.
+    for (const cell_range* m : in_row) {
+      if (m->last_row != row) continue;
+      const excel_cell& first = cell_or_empty(book, m->first_row, m->first_column);
+      lxw_format* format = formats.get(first);
+      worksheet_merge_range(
+          sheet, static_cast<lxw_row_t>(m->first_row), static_cast<lxw_col_t>(m->first_column),
+          static_cast<lxw_row_t>(m->last_row), static_cast<lxw_col_t>(m->last_column),
+          first.as_number ? "" : first.value.c_str(), format);
+      if (first.as_number) write_cell(sheet, m->first_row, m->first_column, first, format);
+    }
+  }
+
+  errno = 0;
+  const lxw_error error = workbook_close(workbook);
+  if (error != LXW_NO_ERROR) result.failure = close_failure(error, errno);
+  return result;
+}
+
+// The caller's own descriptor of the file at path was open before the write, so it stays.
+xlsx_written write_xlsx(const excel_book& book, const std::string& path,
+                        const std::string& temporary_folder) {
+  const std::set<int> open_before = open_descriptors();
+  xlsx_written written = write_library_xlsx(book, path, temporary_folder);
+  if (!written.failure.empty()) close_lost_temporary_files(open_before, temporary_folder);
+  return written;
+}
+
+// Reads the written file back; empty when it is whole.
+std::optional<std::string> written_file_problem(int fd, const xlsx_expectation& expected) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || info.st_size <= 0) return "nothing written";
+  const auto size = static_cast<size_t>(info.st_size);
+  void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (mapped == MAP_FAILED) return "cannot read it back";
+  auto problem = xlsx_problem({static_cast<const unsigned char*>(mapped), size}, expected);
+  munmap(mapped, size);
+  return problem;
+}
+}  // namespace
+
+excel_save_result write_workbook_file(const excel_book& book, std::string_view path) {
+  file_replacement file(path);
+  if (!file.failure().empty()) return {false, file.failure()};
+  // libxlsxwriter's temporary files go beside the target, so that they fail where it would.
+  const xlsx_written written = write_xlsx(book, file.write_path(), file.folder());
+  if (!written.failure.empty()) return {false, written.failure};
+  // libxlsxwriter reports no failed write into its temporary files: a cut one is only seen
+  // in the file it made from them.
+  if (written_file_problem(file.descriptor(), written.expected))
+    return {false, "文件没有完整写入,原因不明"};
+  std::string failure = file.commit();
+  if (!failure.empty()) return {false, failure};
+  return {true, {}};
+}
