@@ -1,19 +1,23 @@
-// Rendering a whole sheet to PDF through the printing's page renderer, a block to a page, and
-// the preview of a big sheet: the time to its first painted page and the memory it adds.
+// Rendering a whole sheet to PDF through the printing's page renderer, a block to a page, the
+// check of a printed document, and the preview of a big sheet: the time to its first painted
+// page and the memory it adds.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/grid.h"
 #include "platform/grid_page_preview.h"
 #include "platform/grid_page_renderer.h"
+#include "platform/pdf_check.h"
 #include "platform/print_preview_dialog.h"
 #include "sheet_window/sheet_layout.h"
 
@@ -50,6 +54,31 @@ void BM_render_sheet_to_pdf(benchmark::State& state) {
   state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(path).size());
 }
 BENCHMARK(BM_render_sheet_to_pdf)->Arg(90)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// What a print job adds to the rendering before it is sent: the document read back and checked
+// whole.
+void BM_check_printed_pdf(benchmark::State& state) {
+  grid g;
+  filled_sheet(g, static_cast<int32_t>(state.range(0)));
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    if (render_grid(printer, g, sheet_page_rows) != render_result::done)
+      state.SkipWithError("render failed");
+  }
+  for (auto _ : state) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) state.SkipWithError("no PDF");
+    const QByteArray pdf = file.readAll();
+    if (!pdf_is_whole(std::string_view(pdf.constData(), static_cast<size_t>(pdf.size()))))
+      state.SkipWithError("not whole");
+  }
+  state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(path).size());
+}
+BENCHMARK(BM_check_printed_pdf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The process's resident memory in bytes.
 double resident_bytes() {

@@ -1,18 +1,23 @@
 #include "platform/grid_print.h"
 
-#include <cups/cups.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
 #include <QWidget>
-#include <cstring>
+#include <optional>
+#include <string_view>
 
+#include "platform/cups_job.h"
 #include "platform/grid_page_renderer.h"
 #include "platform/message_box.h"
+#include "platform/pdf_check.h"
 
 namespace {
 
@@ -29,21 +34,30 @@ bool has_printer(const QPrinter& printer) {
          QPrinterInfo::availablePrinterNames().contains(printer.printerName());
 }
 
-// The print system's own view of a queue: a queue that refuses jobs (cupsreject) is still listed.
-bool queue_accepts_jobs(const QString& name) {
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toLocal8Bit().constData(), nullptr);
-  if (dest == nullptr) return false;
-  const char* accepting =
-      cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-  const bool accepts = accepting == nullptr || std::strcmp(accepting, "false") != 0;
-  cupsFreeDests(1, dest);
-  return accepts;
-}
-
-// Qt hands the job to the print system when the painter ends and drops the answer; the answer
-// is still the thread's last one from the print system.
-bool job_refused() {
-  return cupsLastError() >= IPP_STATUS_ERROR_BAD_REQUEST;
+// The job's document, drawn as the printer would draw it into a PDF file of our own in the
+// temporary folder and read back; nothing when it could not be written whole.
+std::optional<QByteArray> job_document(const QPrinter& printer, const grid& g,
+                                       int32_t rows_kept_together) {
+  QTemporaryFile file(QDir(QDir::tempPath()).filePath(QStringLiteral("tabrino-print-XXXXXX.pdf")));
+  if (!file.open()) return std::nullopt;
+  {
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(file.fileName());
+    pdf.setResolution(printer.resolution());
+    pdf.setPageLayout(printer.pageLayout());
+    pdf.setColorMode(printer.colorMode());
+    pdf.setDocName(printer.docName());
+    pdf.setCreator(printer.creator());
+    if (render_grid(pdf, g, rows_kept_together) != render_result::done) return std::nullopt;
+  }
+  // The PDF engine does not say when a write fails, so the file is judged by what it holds.
+  if (::fsync(file.handle()) != 0 || !file.seek(0)) return std::nullopt;
+  QByteArray document = file.readAll();
+  if (document.size() != file.size() ||
+      !pdf_is_whole(std::string_view(document.constData(), static_cast<size_t>(document.size()))))
+    return std::nullopt;
+  return document;
 }
 
 void print_error_box() {
@@ -80,6 +94,10 @@ void printer_error_box() {
   platform_error_box("错误", "打印机初始化出错,请检查打印设置!");
 }
 
+void margins_no_room_box() {
+  platform_error_box("错误", "页边距太大,纸上已放不下表格,请减小页边距!");
+}
+
 print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent, QWidget* named_by,
                             int32_t rows_kept_together) {
   QPrintDialog dialog(&printer, parent);
@@ -96,23 +114,25 @@ print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent, Q
     printer_error_box();
     return print_outcome::no_printer;
   }
+  // The paper is the one chosen in the dialog or the printer's own, which the preview may not
+  // have shown.
+  prepare_printer(printer);
+  if (!margins_leave_room(g, printer, process_print_margins())) {
+    margins_no_room_box();
+    return print_outcome::no_room;
+  }
   if (!queue_accepts_jobs(printer.printerName())) {
     print_error_box();
     return print_outcome::page_failed;
   }
+  // The job goes to the queue only once its whole document is at hand.
   printer.setDocName(job_name(named_by != nullptr ? named_by : parent));
-  switch (render_grid(printer, g, rows_kept_together)) {
-    case render_result::done:
-      if (!job_refused()) return print_outcome::printed;
-      break;
-    case render_result::no_device:
-      printer_error_box();
-      return print_outcome::no_printer;
-    case render_result::page_failed:
-      break;
+  const std::optional<QByteArray> document = job_document(printer, g, rows_kept_together);
+  if (!document || !send_pdf_job(printer, *document)) {
+    print_error_box();
+    return print_outcome::page_failed;
   }
-  print_error_box();
-  return print_outcome::page_failed;
+  return print_outcome::printed;
 }
 
 void grid_print(const grid& g, QWidget* window, int32_t rows_kept_together) {

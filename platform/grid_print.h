@@ -18,14 +18,17 @@ void grid_print(const grid& g, QWidget* window = nullptr, int32_t rows_kept_toge
 void grid_print_preview(const grid& g, QWidget* window = nullptr, int32_t rows_kept_together = 0);
 
 // What became of one print, for the preview's own print button and for tests. page_failed is
-// also a job that the print system refused.
-enum class print_outcome { cancelled, no_printer, page_failed, printed };
+// also a document that could not be made whole and a job that the print system refused;
+// no_room is margins that leave the table no room on the job's paper.
+enum class print_outcome { cancelled, no_printer, no_room, page_failed, printed };
 // grid_print on a given printer; the dialog belongs to parent, and the job is named after
 // named_by's window (parent's when null).
 print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent,
                             QWidget* named_by = nullptr, int32_t rows_kept_together = 0);
 // The error box of a printer that cannot be had.
 void printer_error_box();
+// The error box of margins that leave the table no room on the paper.
+void margins_no_room_box();
 
 // While one lives, the print dialogs that open (the print dialog, its printer properties and the
 // page set-up) offer no page range or selection, since every page prints, and no margin fields,

@@ -14,7 +14,6 @@
 
 #include "platform/grid_page_preview.h"
 #include "platform/grid_print.h"
-#include "platform/message_box.h"
 #include "platform/number_box.h"
 
 namespace {
@@ -35,10 +34,6 @@ QPushButton* add_ok_cancel(QDialog& dialog, QBoxLayout* row) {
   ok->setDefault(true);
   QObject::connect(add_button(row, "取消(&C)"), &QPushButton::clicked, &dialog, &QDialog::reject);
   return ok;
-}
-
-void no_room_box() {
-  platform_error_box("错误", "页边距太大,纸上已放不下表格,请减小页边距!");
 }
 
 }  // namespace
@@ -123,7 +118,7 @@ void PrintPreviewDialog::page_setup() {
     // A smaller or turned paper can leave the margins no room: then the previous paper stays.
     if (!margins_leave_room(grid_, printer_, process_print_margins())) {
       printer_.setPageLayout(previous);
-      no_room_box();
+      margins_no_room_box();
     }
     preview_->update_pages();
   }
@@ -199,7 +194,7 @@ std::optional<print_margins> ask_margins(QWidget* parent, const print_margins& c
       dialog.accept();
       return;
     }
-    no_room_box();
+    margins_no_room_box();
   });
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return chosen;

@@ -38,7 +38,11 @@ struct key_step {
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 };
 
-void press(const std::vector<key_step>& keys) {
+// The dialog takes the focus when the window system makes it active, which may come a few
+// events after it is shown: the keys wait for it, as a user's would.
+void press(QWidget* modal, const std::vector<key_step>& keys) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(modal)) << "the dialog never became active";
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
   for (const key_step& step : keys) {
     QWidget* focused = QApplication::focusWidget();
     ASSERT_NE(focused, nullptr) << "nothing has the focus";
@@ -93,7 +97,7 @@ TEST_F(PreviewDialogs, TypingIntoThePageJumpReplacesThePageShown) {
     bool answered = false;
     when_modal_opens([&](QWidget* modal) {
       EXPECT_EQ(modal->windowTitle(), QStringLiteral("页面跳转"));
-      press(row.keys);
+      press(modal, row.keys);
       // A refused number leaves the dialog open.
       if (modal->isVisible()) button_named(modal, "取消(&C)")->click();
       answered = true;
@@ -140,7 +144,7 @@ TEST_F(PreviewDialogs, TypingIntoTheMarginsReplacesTheirValues) {
     dialog.show();
     when_modal_opens([&](QWidget* modal) {
       EXPECT_EQ(modal->windowTitle(), QStringLiteral("页边距设置(单位: 0.1毫米)"));
-      press(row.keys);
+      press(modal, row.keys);
       if (modal->isVisible()) button_named(modal, "取消(&C)")->click();
     });
     button_named(&dialog, "页边距")->click();

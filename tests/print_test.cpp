@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,7 +31,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -37,6 +41,13 @@
 #include <vector>
 
 #include <cups/cups.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include "modal_driver.h"
 #include "platform/grid.h"
@@ -44,6 +55,7 @@
 #include "platform/grid_page_renderer.h"
 #include "platform/grid_print.h"
 #include "platform/message_box.h"
+#include "platform/pdf_check.h"
 #include "platform/print_preview_dialog.h"
 #include "sheet_window/application_entry.h"
 #include "sheet_window/handlers.h"
@@ -101,9 +113,19 @@ printed_pdf print_to_pdf(const grid& g, const QString& path,
   return read_pdf(path.toStdString());
 }
 
-// A cups-pdf print queue of the tests' own, made on the running print scheduler or on one
-// started for the run; it is the default printer of this process and writes its PDFs into a
-// folder of the tests.
+// What became of a job on the tests' queue.
+struct queued_job {
+  int id = 0;
+  ipp_jstate_t state = IPP_JSTATE_PENDING;
+  std::string title;
+  std::string pdf;  // a copy of what the queue's device received; empty unless completed
+  std::map<std::string, std::string> attributes;  // the job's attributes, as text
+};
+
+// A print scheduler of the tests' own with one queue, the default printer of this process: its
+// configuration, spool, cache, state, logs and socket lie in a temporary folder, the process
+// reaches it through CUPS_SERVER, and the queue's file: device writes each job into a file of
+// that folder. The machine's scheduler, its queues and /etc/cups are never asked or touched.
 class print_queue {
  public:
   static print_queue& instance() {
@@ -114,141 +136,237 @@ class print_queue {
   const std::string& reason() const { return reason_; }
   QString name() const { return QString::fromStdString(name_); }
 
-  QStringList pdfs() const { return QDir(out_.path()).entryList({"*.pdf"}, QDir::Files); }
-  // The PDF that a job added once every job of the queue is over; empty after the time given.
-  std::string wait_for_new_pdf(const QStringList& before, int64_t milliseconds = 60000) const {
+  // The ids of every job that the queue has had, finished or not.
+  std::vector<int> jobs() const {
+    cups_job_t* list = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, name_.c_str(), 0, CUPS_WHICHJOBS_ALL);
+    std::vector<int> ids;
+    for (int i = 0; i < count; ++i) ids.push_back(list[i].id);
+    cupsFreeJobs(count, list);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+  // The first job that is not among before, once it is over; id 0 after the time given.
+  queued_job wait_for_new_job(const std::vector<int>& before, int64_t milliseconds = 60000) const {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < milliseconds) {
-      if (run("lpstat -o " + name_ + " 2>/dev/null").empty())
-        for (const QString& file : pdfs())
-          if (!before.contains(file)) return QDir(out_.path()).filePath(file).toStdString();
-      QThread::msleep(100);
+      cups_job_t* list = nullptr;
+      const int count =
+          cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, name_.c_str(), 0, CUPS_WHICHJOBS_ALL);
+      queued_job job;
+      for (int i = 0; i < count && job.id == 0; ++i)
+        if (std::find(before.begin(), before.end(), list[i].id) == before.end() &&
+            list[i].state >= IPP_JSTATE_CANCELED)
+          job = {list[i].id, list[i].state, list[i].title, {}, {}};
+      cupsFreeJobs(count, list);
+      if (job.id != 0) {
+        job.attributes = job_attributes(job.id);
+        const QString copy = root_.filePath(QStringLiteral("job-%1.pdf").arg(job.id));
+        if (job.state == IPP_JSTATE_COMPLETED && QFile::copy(device_file(), copy))
+          job.pdf = copy.toStdString();
+        return job;
+      }
+      QThread::msleep(50);
     }
     return {};
   }
   bool set_accepting(bool accepting) const {
     return QProcess::execute(accepting ? "cupsaccept" : "cupsreject", {name()}) == 0;
   }
-  bool add() const {
-    // Through Poppler's Cairo renderer the queue's PDF keeps its text readable to pdftotext.
-    return QProcess::execute("lpadmin", {"-p", name(), "-E", "-v", "cups-pdf:/" + name(), "-P",
-                                         QString::fromUtf8(ppd), "-o",
-                                         "pdftops-renderer-default=pdftocairo"}) == 0;
-  }
-  void remove() const { QProcess::execute("lpadmin", {"-x", name()}); }
 
-  // Puts the machine back as the tests found it.
+  // Stops the scheduler; its folder goes with this object.
   void close() {
-    if (!name_.empty()) remove();
-    if (!config_.empty()) QFile::remove(QString::fromStdString(config_));
-    if (scheduler_ != nullptr) {
-      scheduler_->terminate();
-      if (!scheduler_->waitForFinished(10000)) scheduler_->kill();
-      scheduler_->waitForFinished(10000);
-      delete scheduler_;
-      scheduler_ = nullptr;
-    }
-    name_.clear();
-    config_.clear();
+    if (scheduler_ == nullptr) return;
+    scheduler_->terminate();
+    if (!scheduler_->waitForFinished(10000)) scheduler_->kill();
+    scheduler_->waitForFinished(10000);
+    delete scheduler_;
+    scheduler_ = nullptr;
   }
 
  private:
-  static constexpr const char* ppd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
-  static constexpr std::string_view queue_prefix = "tabrino_test_";
+  // A PDF printer: the print system's PDF filter makes the copies and sets the paper, and the
+  // device gets its PDF as it is.
+  static constexpr std::string_view ppd = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "TABRINO.PPD"
+*Manufacturer: "Tabrino tests"
+*Product: "(PDF file)"
+*ModelName: "PDF file"
+*ShortNickName: "PDF file"
+*NickName: "PDF file"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: True
+*DefaultColorSpace: RGB
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsManualCopies: True
+*cupsFilter2: "application/vnd.cups-pdf application/pdf 0 -"
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: A4
+*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*PageSize A5/A5: "<</PageSize[420 595]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: A4
+*PageRegion A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*PageRegion A5/A5: "<</PageSize[420 595]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "0 0 595 842"
+*ImageableArea A5/A5: "0 0 420 595"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+*PaperDimension A5/A5: "420 595"
+*OpenUI *Duplex/2-Sided Printing: PickOne
+*OrderDependency: 10 AnySetup *Duplex
+*DefaultDuplex: None
+*Duplex None/Off: "<</Duplex false>>setpagedevice"
+*Duplex DuplexNoTumble/Long Edge: "<</Duplex true/Tumble false>>setpagedevice"
+*Duplex DuplexTumble/Short Edge: "<</Duplex true/Tumble true>>setpagedevice"
+*CloseUI: *Duplex
+)ppd";
 
-  // The process number of a queue that these tests made, or 0 for any other queue.
-  static pid_t maker_of(std::string_view queue) {
-    if (queue.substr(0, queue_prefix.size()) != queue_prefix) return 0;
-    const std::string_view digits = queue.substr(queue_prefix.size());
-    if (digits.empty() || digits.size() > 9 ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      return 0;
-    return static_cast<pid_t>(std::stol(std::string(digits)));
+  QString device_file() const { return root_.filePath(QStringLiteral("device.pdf")); }
+
+  bool write_file(const QString& name, const std::string& text) const {
+    QFile file(root_.filePath(name));
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(text.data(), static_cast<qint64>(text.size())) ==
+               static_cast<qint64>(text.size());
   }
-  static bool gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
-  // A run that was killed leaves its queue and its cups-pdf file behind; those of runs still
-  // going stay, and no other queue is touched.
-  static void remove_stale_queues() {
-    std::stringstream queues(run("lpstat -e 2>/dev/null"));
-    for (std::string queue; std::getline(queues, queue);)
-      if (const pid_t pid = maker_of(queue); pid > 0 && gone(pid))
-        QProcess::execute("lpadmin", {"-x", QString::fromStdString(queue)});
-    const QDir configs(QStringLiteral("/etc/cups"));
-    for (const QString& file : configs.entryList(
-             {QStringLiteral("cups-pdf-") + QString::fromUtf8(queue_prefix.data()) + "*.conf"},
-             QDir::Files)) {
-      const std::string queue = file.mid(9, file.size() - 9 - 5).toStdString();
-      if (const pid_t pid = maker_of(queue); pid > 0 && gone(pid))
-        QFile::remove(configs.filePath(file));
-    }
+  // The scheduler's last error, or its last word on the terminal.
+  std::string last_log_line() const {
+    QFile log(root_.filePath(QStringLiteral("error_log")));
+    QByteArray text = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    if (scheduler_ != nullptr) text += scheduler_->readAllStandardOutput();
+    const QList<QByteArray> lines = text.trimmed().split('\n');
+    return lines.isEmpty() ? std::string() : lines.back().toStdString();
+  }
+
+  static int quietly(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
+               ? process.exitCode()
+               : -1;
   }
 
   static bool scheduler_running() {
     return run("lpstat -r 2>&1").find("scheduler is running") != std::string::npos;
   }
 
+  std::map<std::string, std::string> job_attributes(int id) const {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 ("ipp://localhost/printers/" + name_).c_str());
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
+    std::map<std::string, std::string> attributes;
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    for (ipp_attribute_t* a = ippFirstAttribute(response); a != nullptr;
+         a = ippNextAttribute(response))
+      if (ippGetName(a) != nullptr) {
+        std::array<char, 1024> value{};
+        ippAttributeString(a, value.data(), value.size());
+        attributes[ippGetName(a)] = value.data();
+      }
+    ippDelete(response);
+    return attributes;
+  }
+
   print_queue() {
+    // Set before anything asks for printers, and kept when the scheduler cannot run, so that
+    // no test ever reaches the machine's scheduler.
+    const QString socket = root_.filePath(QStringLiteral("cups.sock"));
+    qputenv("CUPS_SERVER", socket.toLocal8Bit());
+    cupsSetServer(nullptr);
     for (const char* needed :
-         {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", ppd, "/usr/lib/cups/backend/cups-pdf"})
+         {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/lib/cups/filter/pdftopdf"})
       if (!QFile::exists(QString::fromUtf8(needed))) {
-        reason_ = std::string("no ") + needed + " (cups and printer-driver-cups-pdf)";
+        reason_ = std::string("no ") + needed + " (cups and cups-filters)";
         return;
       }
-    if (!out_.isValid()) {
-      reason_ = "no folder for the queue's PDFs";
+    const auto made = [this](const char* folder) {
+      return QDir(root_.path()).mkpath(QString::fromUtf8(folder));
+    };
+    if (!root_.isValid() || !made("etc") || !made("spool/tmp") || !made("cache") ||
+        !made("state")) {
+      reason_ = "no folder for a print scheduler";
       return;
     }
-    QFile::setPermissions(out_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                           QFileDevice::WriteOther | QFileDevice::ExeOther);
-    if (!scheduler_running()) {
-      // No service manager on a bare machine: the scheduler runs in the foreground as our child.
-      scheduler_ = new QProcess;
-      scheduler_->start("/usr/sbin/cupsd", {"-f"});
-      QElapsedTimer clock;
-      clock.start();
-      while (!scheduler_running() && clock.elapsed() < 15000) QThread::msleep(100);
-      if (!scheduler_running()) {
-        reason_ = "cupsd could not be started";
-        close();
-        return;
-      }
+    // The scheduler's filters run as another user, who must pass through the folder.
+    QFile::setPermissions(root_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                            QFileDevice::ExeOther);
+    const std::string at = root_.path().toStdString();
+    const bool root = ::geteuid() == 0;
+    const passwd* user = ::getpwuid(::geteuid());
+    const group* user_group = ::getgrgid(::getegid());
+    const std::string user_name = root || user == nullptr ? "lp" : user->pw_name;
+    const std::string group_name = root || user_group == nullptr ? "lp" : user_group->gr_name;
+    const std::string system_group =
+        root || user_group == nullptr ? "root" : std::string(user_group->gr_name);
+    if (!write_file("etc/cupsd.conf", "Listen " + socket.toStdString() +
+                                          "\nLogLevel info\nWebInterface No\nBrowsing No\n"
+                                          "DefaultShared No\n<Policy default>\n<Limit All>\n"
+                                          "Order deny,allow\nAllow all\n</Limit>\n</Policy>\n") ||
+        !write_file("etc/cups-files.conf",
+                    "ServerRoot " + at + "/etc\nRequestRoot " + at + "/spool\nTempDir " + at +
+                        "/spool/tmp\nCacheDir " + at + "/cache\nStateDir " + at +
+                        "/state\nErrorLog " + at + "/error_log\nAccessLog " + at +
+                        "/access_log\nPageLog " + at + "/page_log\nFileDevice Yes\nUser " +
+                        user_name + "\nGroup " + group_name + "\nSystemGroup " + system_group +
+                        "\n") ||
+        !write_file("printer.ppd", std::string(ppd))) {
+      reason_ = "cannot write the scheduler's configuration";
+      return;
     }
-    remove_stale_queues();
-    name_ = std::string(queue_prefix) + std::to_string(QCoreApplication::applicationPid());
-    // cups-pdf reads a file of its own for each queue it serves.
-    config_ = "/etc/cups/cups-pdf-" + name_ + ".conf";
-    QFile config(QString::fromStdString(config_));
-    if (!config.open(QIODevice::WriteOnly) ||
-        config.write(("Out " + out_.path().toStdString() + "\n").c_str()) < 0) {
-      reason_ = "cannot write " + config_ + " (needs root)";
-      config_.clear();
+    scheduler_ = new QProcess;
+    scheduler_->setProcessChannelMode(QProcess::MergedChannels);
+    // A test run that crashes takes its scheduler with it.
+    scheduler_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    scheduler_->start("/usr/sbin/cupsd", {"-f", "-c", root_.filePath("etc/cupsd.conf"), "-s",
+                                          root_.filePath("etc/cups-files.conf")});
+    QElapsedTimer clock;
+    clock.start();
+    while (!scheduler_->waitForFinished(50) && !scheduler_running() && clock.elapsed() < 15000) {
+    }
+    if (!scheduler_running()) {
+      reason_ = "a print scheduler of the tests' own did not start: " + last_log_line();
       close();
       return;
     }
-    config.close();
-    if (!add()) {
+    name_ = "tabrino_test";
+    // lpadmin warns that printer drivers are deprecated; the queue is made all the same.
+    if (quietly("lpadmin", {"-p", name(), "-E", "-v", "file://" + device_file(), "-P",
+                            root_.filePath("printer.ppd")}) != 0 ||
+        quietly("lpadmin", {"-d", name()}) != 0) {
       reason_ = "lpadmin could not make the queue " + name_;
       close();
       return;
     }
-    // Where the backend is confined (AppArmor lets cups-pdf write only below $HOME and its own
-    // spool), the queue's folder never gets a PDF; a one-page job finds that out at once.
+    qputenv("PRINTER", name_.c_str());
     if (!probe()) {
       reason_ = "the queue " + name_ +
-                " wrote no PDF of a one-page job into its folder within 10 s (is cups-pdf "
-                "confined, e.g. by AppArmor?)";
+                " printed no PDF of a one-page job within 10 s: " + last_log_line();
       close();
-      return;
     }
-    qputenv("PRINTER", name_.c_str());
   }
 
   bool probe() const {
-    const QTemporaryDir source;
-    const QString file = source.filePath(QStringLiteral("probe.pdf"));
+    const QString file = root_.filePath(QStringLiteral("probe.pdf"));
     {
       QPrinter printer(QPrinter::HighResolution);
       printer.setOutputFormat(QPrinter::PdfFormat);
@@ -256,14 +374,14 @@ class print_queue {
       QPainter painter(&printer);
       painter.drawText(100, 100, QStringLiteral("probe"));
     }
-    const QStringList before = pdfs();
+    const std::vector<int> before = jobs();
     if (QProcess::execute("lp", {"-s", "-d", name(), "-t", "probe", file}) != 0) return false;
-    return !wait_for_new_pdf(before, 10000).empty();
+    return !wait_for_new_job(before, 10000).pdf.empty();
   }
 
-  std::string reason_, name_, config_;
-  QTemporaryDir out_;
-  QProcess* scheduler_ = nullptr;  // the scheduler started by the tests, if any
+  QTemporaryDir root_;
+  std::string reason_, name_;
+  QProcess* scheduler_ = nullptr;
 };
 
 class queue_environment : public ::testing::Environment {
@@ -809,7 +927,7 @@ TEST_F(QueueTest, SheetsPrintThroughTheQueueWithFootersTitlesAndColours) {
   }};
   for (const queue_case& row : cases) {
     SCOPED_TRACE(row.name);
-    const QStringList before = queue().pdfs();
+    const std::vector<int> before = queue().jobs();
     bool accepted = false;
     when_modal_opens([&](QWidget* modal) {
       accepted = qobject_cast<QPrintDialog*>(modal) != nullptr;
@@ -826,11 +944,12 @@ TEST_F(QueueTest, SheetsPrintThroughTheQueueWithFootersTitlesAndColours) {
     }
     EXPECT_TRUE(accepted);
     EXPECT_TRUE(boxes.empty());
-    const std::string file = queue().wait_for_new_pdf(before);
-    ASSERT_FALSE(file.empty()) << "the queue wrote no PDF";
-    // cups-pdf names the file after the job.
+    const queued_job job = queue().wait_for_new_job(before);
+    const std::string& file = job.pdf;
+    ASSERT_FALSE(file.empty()) << "the queue printed no PDF";
+    // The job is named after the window's caption.
     if (row.through_window) {
-      EXPECT_NE(file.find("Tabrino2"), std::string::npos) << file;
+      EXPECT_EQ(job.title, "Tabrino2.1");
     }
     EXPECT_NE(run("pdfinfo '" + file + "'").find("595 x 842 pts (A4)"), std::string::npos);
     const printed_pdf pdf = read_pdf(file);
@@ -864,7 +983,7 @@ TEST_F(QueueTest, AQueueThatRefusesJobsGivesThePrintError) {
   grid g;
   lay_out(g, 90);
   ASSERT_TRUE(queue().set_accepting(false));
-  const QStringList before = queue().pdfs();
+  const std::vector<int> before = queue().jobs();
   when_modal_opens([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
   QPrinter printer(QPrinter::HighResolution);
   const print_outcome outcome = grid_print_on(g, printer, nullptr);
@@ -875,7 +994,7 @@ TEST_F(QueueTest, AQueueThatRefusesJobsGivesThePrintError) {
   EXPECT_EQ(boxes[0].text, "打印表格出错,请检查打印设置或稍候重试!");
   EXPECT_TRUE(boxes[0].error_icon);
   EXPECT_TRUE(run("lpstat -o " + queue().name().toStdString()).empty());
-  EXPECT_EQ(queue().pdfs(), before);
+  EXPECT_EQ(queue().jobs(), before);
 }
 
 // The widgets of a print dialog that the user can see, its options shown.
@@ -983,12 +1102,255 @@ TEST_F(QueueTest, PageSetupOffersNoMarginsAndItsPaperTakesEffect) {
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(preview.preview()->page_count(), 1);
 
-    const QStringList before = queue().pdfs();
+    const std::vector<int> before = queue().jobs();
     when_modal_opens([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
     button_named(&preview, "打印")->click();
-    const std::string file = queue().wait_for_new_pdf(before);
+    const std::string file = queue().wait_for_new_job(before).pdf;
     ASSERT_FALSE(file.empty());
     EXPECT_EQ(read_pdf(file).pages, 1);
+  }
+}
+
+// A printed document is judged whole by its own structure, since the PDF engine does not say
+// when a write fails.
+TEST_F(PrintTest, OnlyAWholePdfIsJudgedWhole) {
+  grid g;
+  lay_out(g, 300, true);
+  const QString path = pdf_path("whole.pdf");
+  print_to_pdf(g, path);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const std::string whole = file.readAll().toStdString();
+  ASSERT_GT(whole.size(), 4096u);
+  const size_t table = whole.rfind("\nxref\n") + 1;
+  const std::string object_5 = "\n5 0 obj";
+  const size_t object_5_at = whole.find(object_5);
+  ASSERT_NE(object_5_at, std::string::npos);
+  struct document_case {
+    const char* name;
+    std::string pdf;
+    bool whole;
+  };
+  const std::vector<document_case> cases{
+      {"as written", whole, true},
+      {"without its last line end", whole.substr(0, whole.size() - 1), true},
+      {"cut in half", whole.substr(0, whole.size() / 2), false},
+      {"cut at a 4 KiB block", whole.substr(0, 4096), false},
+      {"cut in its end mark", whole.substr(0, whole.size() - 3), false},
+      {"without its trailer and table", whole.substr(0, table) + "%%EOF\n", false},
+      {"a block lost in the middle",
+       whole.substr(0, whole.size() / 3) + whole.substr(whole.size() / 3 + 512), false},
+      {"an object moved by a byte", whole.substr(0, object_5_at) + " " + whole.substr(object_5_at),
+       false},
+      {"more after its end", whole + "0 0 obj\n", false},
+      {"empty", "", false},
+  };
+  for (const document_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(pdf_is_whole(row.pdf), row.whole);
+  }
+}
+
+// Answers the print dialog as a user would: the choices of its options and, through its
+// printer properties, the paper and the job's options; then prints.
+struct dialog_choices {
+  int copies = 1;
+  bool collate = false;
+  const char* duplex = "noDuplex";  // the name of the duplex choice
+  const char* paper = "A4";
+  bool landscape = false;
+  int priority = 50;  // of the job, on the job options
+};
+
+// The child of a dialog that the test needs; the test fails when it is not there.
+template <typename widget>
+widget* part_of(QWidget* dialog, const char* name) {
+  auto* part = dialog->findChild<widget*>(QString::fromUtf8(name));
+  if (part == nullptr) ADD_FAILURE() << "no " << name;
+  return part;
+}
+
+void answer_print_dialog(const dialog_choices& choices) {
+  when_modal_opens([choices](QWidget* dialog) {
+    when_modal_opens([choices](QWidget* properties) {
+      if (auto* papers = part_of<QComboBox>(properties, "pageSizeCombo")) {
+        const int index = papers->findText(QString::fromUtf8(choices.paper));
+        EXPECT_GE(index, 0) << choices.paper;
+        papers->setCurrentIndex(index);
+      }
+      if (auto* turn =
+              part_of<QRadioButton>(properties, choices.landscape ? "landscape" : "portrait"))
+        turn->click();
+      if (auto* priority = part_of<QSpinBox>(properties, "jobPrioritySpinBox"))
+        priority->setValue(choices.priority);
+      static_cast<QDialog*>(properties)->accept();
+    });
+    if (auto* button = part_of<QPushButton>(dialog, "properties")) button->click();
+    if (auto* copies = part_of<QSpinBox>(dialog, "copies")) copies->setValue(choices.copies);
+    if (auto* collate = part_of<QCheckBox>(dialog, "collate")) collate->setChecked(choices.collate);
+    if (auto* duplex = part_of<QRadioButton>(dialog, choices.duplex)) duplex->click();
+    static_cast<QDialog*>(dialog)->accept();
+  });
+}
+
+TEST_F(QueueTest, TheJobCarriesTheChoicesOfThePrintDialog) {
+  struct choices_case {
+    const char* name;
+    dialog_choices choices;
+    int pages;              // in the PDF the queue's device received
+    const char* page_size;  // as pdfinfo names it
+    std::map<std::string, std::string> attributes;
+  };
+  const std::array<choices_case, 3> cases{{
+      {"the printer's defaults", {}, 1, "(A4)", {{"media", "A4"}, {"sides", "one-sided"}}},
+      {"two copies, collated, on A5",
+       {2, true, "noDuplex", "A5", false, 70},
+       2,
+       "(A5)",
+       {{"copies", "2"}, {"Collate", "true"}, {"media", "A5"}, {"job-priority", "70"}}},
+      {"turned, on both sides",
+       {1, false, "duplexLong", "A4", true, 50},
+       1,
+       "(A4)",
+       {{"orientation-requested", "landscape"}, {"sides", "two-sided-long-edge"}}},
+  }};
+  const started_application app;
+  for (const choices_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    boxes.clear();
+    const std::vector<int> before = queue().jobs();
+    answer_print_dialog(row.choices);
+    print_button_handler(*app);
+    EXPECT_TRUE(boxes.empty());
+    const queued_job job = queue().wait_for_new_job(before);
+    ASSERT_FALSE(job.pdf.empty()) << "the queue printed no PDF";
+    EXPECT_EQ(job.title, "Tabrino2.1");
+    for (const auto& [name, value] : row.attributes) {
+      const auto found = job.attributes.find(name);
+      EXPECT_EQ(found != job.attributes.end() ? found->second : "(none)", value) << name;
+    }
+
+    const std::string info = run("pdfinfo '" + job.pdf + "'");
+    EXPECT_NE(info.find(row.page_size), std::string::npos) << info;
+    const printed_pdf pdf = read_pdf(job.pdf);
+    ASSERT_EQ(pdf.pages, row.pages);
+    for (const std::string& text : pdf.page_texts)
+      EXPECT_EQ(count_of(without_doubles(text), "第1页/共1页"), 1) << text;
+  }
+}
+
+// TMPDIR on a file system of 1 MiB with only free_bytes left for as long as it lives: a tmpfs
+// mounted in a mount namespace of this thread's own, which no other process sees.
+class small_temp_folder {
+ public:
+  small_temp_folder(const QString& path, qint64 free_bytes) : path_(path) {
+    if (::geteuid() != 0) {
+      reason_ = "a private mount namespace needs root";
+      return;
+    }
+    if (!QDir().mkpath(path) || ::unshare(CLONE_NEWNS) != 0 ||
+        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tabrino-test", path.toLocal8Bit().constData(), "tmpfs", 0, "size=1m,mode=0700") !=
+            0) {
+      reason_ = std::string("no private tmpfs: ") + std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+    struct statvfs room {};
+    QFile filler(QDir(path).filePath(QStringLiteral("filler")));
+    if (::statvfs(path.toLocal8Bit().constData(), &room) != 0 ||
+        !filler.open(QIODevice::WriteOnly) ||
+        !filler.resize(static_cast<qint64>(room.f_bavail * room.f_frsize) - free_bytes) ||
+        filler.write(QByteArray(static_cast<qsizetype>(filler.size()), 'x')) != filler.size() ||
+        !filler.flush()) {
+      reason_ = "cannot fill the small tmpfs";
+      return;
+    }
+    previous_ = qgetenv("TMPDIR");
+    had_previous_ = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", path.toLocal8Bit());
+  }
+  ~small_temp_folder() {
+    if (had_previous_)
+      qputenv("TMPDIR", previous_);
+    else
+      qunsetenv("TMPDIR");
+    if (mounted_) ::umount2(path_.toLocal8Bit().constData(), MNT_DETACH);
+  }
+  small_temp_folder(const small_temp_folder&) = delete;
+  small_temp_folder& operator=(const small_temp_folder&) = delete;
+
+  const std::string& reason() const { return reason_; }
+  QStringList files() const { return QDir(path_).entryList(QDir::Files | QDir::Hidden); }
+
+ private:
+  QString path_;
+  std::string reason_;
+  bool mounted_ = false, had_previous_ = false;
+  QByteArray previous_;
+};
+
+// Printing writes its document to the temporary folder first; one that is cut there never
+// reaches the queue, whether the folder fills at its end or near its start.
+class WholeJobAsRoot : public QueueTest {};
+
+TEST_F(WholeJobAsRoot, ADocumentCutInTheTemporaryFolderReachesNoQueue) {
+  struct room_case {
+    const char* name;
+    qint64 free_bytes;
+  };
+  const std::array<room_case, 2> cases{{{"512 KiB free", 512 * 1024}, {"16 KiB free", 16 * 1024}}};
+  grid g;
+  lay_out(g, 10000);
+  for (const room_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    boxes.clear();
+    const small_temp_folder small(dir.filePath(QStringLiteral("small")), row.free_bytes);
+    if (!small.reason().empty()) GTEST_SKIP() << small.reason();
+    const std::vector<int> before = queue().jobs();
+    when_modal_opens([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+    QPrinter printer(QPrinter::HighResolution);
+    EXPECT_EQ(grid_print_on(g, printer, nullptr), print_outcome::page_failed);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "错误");
+    EXPECT_EQ(boxes[0].text, "打印表格出错,请检查打印设置或稍候重试!");
+    EXPECT_TRUE(boxes[0].error_icon);
+    // No job at all, not even one cancelled later; and the cut file is gone.
+    QThread::msleep(500);
+    EXPECT_EQ(queue().jobs(), before);
+    EXPECT_EQ(small.files(), QStringList{QStringLiteral("filler")});
+  }
+}
+
+// The paper of the job is the one the margins must fit, wherever it was chosen.
+TEST_F(QueueTest, MarginsThatLeaveNoRoomOnThePrintedPaperPrintNothing) {
+  const started_application app;
+  PrintPreviewDialog preview(app->window.高级表格, app->window.窗口.widget, sheet_page_rows);
+  preview.show();
+  struct start_case {
+    const char* name;
+    std::function<void()> print;
+  };
+  const std::array<start_case, 2> cases{{
+      {"the window's print button", [&] { print_button_handler(*app); }},
+      {"the preview's print button", [&] { button_named(&preview, "打印")->click(); }},
+  }};
+  // 1100 at the top and at the bottom leave room on A4, none on A5.
+  for (const start_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    boxes.clear();
+    process_print_margins() = {1100, 1100, 40, 40, 20, 20, 20};
+    const std::vector<int> before = queue().jobs();
+    dialog_choices a5;
+    a5.paper = "A5";
+    answer_print_dialog(a5);
+    row.print();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "错误");
+    EXPECT_EQ(boxes[0].text, "页边距太大,纸上已放不下表格,请减小页边距!");
+    EXPECT_TRUE(boxes[0].error_icon);
+    QThread::msleep(500);
+    EXPECT_EQ(queue().jobs(), before);
   }
 }
 
