@@ -118,10 +118,20 @@ file_replacement::file_replacement(std::string_view target) {
     remove_abandoned_temporary_files(temporary_folder_fd_);
     new_version_ = make_temporary_file(temporary_folder_fd_, temporary_folder_);
   }
-  if (new_version_.fd < 0) failure_ = file_error_reason(new_version_.error);
+  if (new_version_.fd < 0) {
+    failure_ = file_error_reason(new_version_.error);
+    return;
+  }
+  // An unnamed new version leaves nothing when killed; a named one is cleaned up by a later
+  // export, and the writer's own files then go with it.
+  if (new_version_.named) {
+    writer_folder_ = make_temporary_folder(temporary_folder_fd_, temporary_folder_);
+    if (writer_folder_.fd < 0) failure_ = file_error_reason(writer_folder_.error);
+  }
 }
 
 file_replacement::~file_replacement() {
+  discard_temporary_folder(temporary_folder_fd_, writer_folder_);
   discard_temporary_file(new_version_);
   if (temporary_folder_fd_ >= 0 && temporary_folder_fd_ != folder_fd_) close(temporary_folder_fd_);
   if (folder_fd_ >= 0) close(folder_fd_);

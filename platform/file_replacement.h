@@ -20,8 +20,11 @@ class file_replacement {
   // Where a writer that takes a file name writes the new version.
   const std::string& write_path() const { return new_version_.path; }
   // The folder for a writer's own temporary files: the target's, or the system's temporary
-  // folder when the target's takes no new file.
-  const std::string& folder() const { return temporary_folder_; }
+  // folder when the target's takes no new file; a folder of our own in it where the new
+  // version is a named file, so that a killed writer's files go with it.
+  const std::string& folder() const {
+    return writer_folder_.path.empty() ? temporary_folder_ : writer_folder_.path;
+  }
   // Open for reading and writing the new version.
   int descriptor() const { return new_version_.fd; }
 
@@ -37,6 +40,7 @@ class file_replacement {
   std::string temporary_folder_;
   int folder_fd_ = -1, temporary_folder_fd_ = -1;
   temporary_file new_version_;
+  temporary_folder writer_folder_;
   // The folder takes no new file, but the file itself may be written.
   bool only_in_place_ = false;
 };

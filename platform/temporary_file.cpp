@@ -44,6 +44,34 @@ std::string own_name_start() {
   return std::string(name_start) + std::to_string(getpid()) + "-";
 }
 
+// libxlsxwriter's temporary files, as its tmpfileplus names them: "tmp." and ten letters or
+// digits.
+bool is_writer_file_name(std::string_view name) {
+  constexpr std::string_view start = "tmp.";
+  constexpr size_t writer_random_part = 10;
+  return name.starts_with(start) && name.size() == start.size() + writer_random_part &&
+         std::all_of(name.begin() + start.size(), name.end(),
+                     [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; });
+}
+
+// Removes the writer's files in the folder named name, then the folder, which stays when
+// anything else is in it.
+void remove_writer_folder(int parent_fd, const char* name) {
+  const int fd = openat(parent_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  if (DIR* listing = fdopendir(dup(fd))) {
+    while (const dirent* entry = readdir(listing)) {
+      struct stat info {};
+      if (is_writer_file_name(entry->d_name) &&
+          fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+        unlinkat(fd, entry->d_name, 0);
+    }
+    closedir(listing);
+  }
+  close(fd);
+  unlinkat(parent_fd, name, AT_REMOVEDIR);
+}
+
 }  // namespace
 
 std::string temporary_file_name() {
@@ -85,6 +113,34 @@ temporary_file make_temporary_file(int folder_fd, const std::string& folder) {
   return made;
 }
 
+temporary_folder make_temporary_folder(int folder_fd, const std::string& folder) {
+  temporary_folder made;
+  made.path = (std::filesystem::path(folder) / (own_name_start() + "XXXXXX")).string();
+  if (mkdtemp(made.path.data()) == nullptr) {
+    made.error = errno;
+    made.path.clear();
+    return made;
+  }
+  made.fd = openat(folder_fd, std::filesystem::path(made.path).filename().c_str(),
+                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (made.fd < 0) {
+    made.error = errno;
+    rmdir(made.path.c_str());
+    made.path.clear();
+    return made;
+  }
+  flock(made.fd, LOCK_EX | LOCK_NB);
+  return made;
+}
+
+void discard_temporary_folder(int parent_fd, temporary_folder& made) {
+  if (made.fd >= 0) {
+    remove_writer_folder(parent_fd, std::filesystem::path(made.path).filename().c_str());
+    close(made.fd);
+  }
+  made = {};
+}
+
 void discard_temporary_file(temporary_file& file) {
   if (file.named) unlink(file.path.c_str());
   if (file.fd >= 0) close(file.fd);
@@ -107,8 +163,10 @@ void remove_abandoned_temporary_files(int folder_fd) {
     const int fd = openat(folder_fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
-      unlinkat(folder_fd, entry->d_name, 0);
+    if (fstat(fd, &info) == 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      if (S_ISREG(info.st_mode)) unlinkat(folder_fd, entry->d_name, 0);
+      if (S_ISDIR(info.st_mode)) remove_writer_folder(folder_fd, entry->d_name);
+    }
     close(fd);
   }
   closedir(listing);

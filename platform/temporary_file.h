@@ -20,8 +20,23 @@ std::string temporary_file_name();
 // Closes the file and removes its name, if it has one.
 void discard_temporary_file(temporary_file& file);
 
-// Removes the named temporary files in the folder that no running export holds. Files of
-// any other name are never touched.
+// A folder for a writer's own temporary files (libxlsxwriter's "tmp." and ten letters or
+// digits), named as the temporary files are. A writer killed between making such a file
+// and deleting it leaves the file there, where the next export's clean-up finds it.
+struct temporary_folder {
+  int fd = -1;       // open, and locked while it lives; -1 when not made
+  std::string path;  // empty when not made
+  int error = 0;     // why not made
+};
+
+// Made in the folder (open as folder_fd, named folder).
+temporary_folder make_temporary_folder(int folder_fd, const std::string& folder);
+// Removes the writer's files left in it, then the folder itself.
+void discard_temporary_folder(int parent_fd, temporary_folder& made);
+
+// Removes the named temporary files and folders in the folder that no running export
+// holds; a folder only with the writer's files in it. Files of any other name are never
+// touched.
 void remove_abandoned_temporary_files(int folder_fd);
 
 // For tests: act as on a file system that has no unnamed files.

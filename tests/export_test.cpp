@@ -883,10 +883,12 @@ TEST_F(ExportCommand, a_killed_export_without_unnamed_files_is_cleaned_up_by_the
         kill(child, SIGKILL);
       });
   ASSERT_TRUE(WIFSIGNALED(report.status));
+  // The new version, and the folder of the library's own files once it is made.
   const std::vector<std::string> left = left_beside(folder);
-  ASSERT_EQ(left.size(), 1u);
+  ASSERT_GE(left.size(), 1u);
+  ASSERT_LE(left.size(), 2u) << testing::PrintToString(left);
   const std::string own_prefix = ".tabrino-export-" + std::to_string(killed) + "-";
-  EXPECT_EQ(left[0].rfind(own_prefix, 0), 0u) << left[0];
+  for (const auto& name : left) EXPECT_EQ(name.rfind(own_prefix, 0), 0u) << name;
 
   const std::string dead = std::to_string(killed), alive = std::to_string(getppid());
   const std::vector<std::string> kept = {
@@ -896,15 +898,23 @@ TEST_F(ExportCommand, a_killed_export_without_unnamed_files_is_cleaned_up_by_the
       "tabrino-export-" + dead + "-aB3dE6",       ".export-aB3dE6",
   };
   for (const auto& name : kept) std::ofstream(folder / name) << "someone else's";
-  fs::create_directory(folder / (".tabrino-export-" + dead + "-f0ld3r"));
+  // A folder of the pattern goes when it holds only the library's files, as a killed
+  // export leaves it; one that holds anything else stays.
+  const fs::path writers = folder / (".tabrino-export-" + dead + "-wR1t3r");
+  const fs::path other = folder / (".tabrino-export-" + dead + "-f0ld3r");
+  fs::create_directory(writers);
+  std::ofstream(writers / "tmp.AbCdE12345") << "the library's";
+  fs::create_directory(other);
+  std::ofstream(other / "tmp.AbCdE1234") << "someone else's";
   export_as(marked_sheet(), path);
   EXPECT_EQ(messages, std::vector<std::string>{completed});
   EXPECT_TRUE(holds_marked_sheet(path));
   std::vector<std::string> expected = kept;
-  expected.push_back(".tabrino-export-" + dead + "-f0ld3r");
+  expected.push_back(other.filename());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(left_beside(folder), expected);
   for (const auto& name : kept) EXPECT_EQ(file_bytes(folder / name), "someone else's") << name;
+  EXPECT_EQ(file_bytes(other / "tmp.AbCdE1234"), "someone else's");
 }
 
 // A failed export closes what libxlsxwriter left open and nothing else: a deleted file that
