@@ -149,7 +149,8 @@ bool names_library_temporary_file(std::string_view link, std::string_view folder
 void close_lost_temporary_files(const std::set<int>& open_before, const std::string& folder) {
   char* resolved = realpath(folder.c_str(), nullptr);  // as the kernel shows it in the links
   if (resolved == nullptr) return;
-  const std::string real_folder = resolved;
+  // The root folder's files show as "/tmp.…", with no second slash.
+  const std::string real_folder = std::string_view(resolved) == "/" ? "" : resolved;
   std::free(resolved);
   for (const int fd : open_descriptors()) {
     if (open_before.count(fd) != 0) continue;
