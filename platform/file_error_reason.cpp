@@ -26,3 +26,7 @@ std::string file_error_reason(int error) {
       return std::string("无法写入文件 (") + std::strerror(error) + ")";
   }
 }
+
+std::string target_file_error_reason(int error) {
+  return error == EACCES ? "没有写入该文件的权限" : file_error_reason(error);
+}

@@ -5,6 +5,9 @@
 
 // The reason for an error number from a failed file operation.
 std::string file_error_reason(int error);
+// The same for an operation on the target file itself: a refused permission is the file's,
+// not its folder's.
+std::string target_file_error_reason(int error);
 
 // The reason for a target that exists and is no regular file (a FIFO, a device, a socket).
 inline constexpr char not_a_file_reason[] = "该路径不是一个文件";

@@ -91,7 +91,7 @@ file_replacement::file_replacement(std::string_view target) {
   // Saving over a file that the user may not write is refused, as by any spreadsheet
   // program, though the folder's permission alone would allow the rename.
   if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
-    failure_ = errno == EACCES ? "没有写入该文件的权限" : file_error_reason(errno);
+    failure_ = target_file_error_reason(errno);
     return;
   }
   folder_fd_ = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

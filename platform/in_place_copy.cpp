@@ -47,7 +47,7 @@ std::string copy_in_place(int new_version, int folder_fd, const std::string& nam
                           int backup_folder_fd, const std::string& backup_folder) {
   // Not blocking and not following a link, in case the name changed since it was checked.
   const int target = openat(folder_fd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (target < 0) return errno == EACCES ? "没有写入该文件的权限" : file_error_reason(errno);
+  if (target < 0) return target_file_error_reason(errno);
   struct stat old {};
   struct stat written {};
   std::string failure;

@@ -44,16 +44,6 @@ std::string own_name_start() {
   return std::string(name_start) + std::to_string(getpid()) + "-";
 }
 
-// libxlsxwriter's temporary files, as its tmpfileplus names them: "tmp." and ten letters or
-// digits.
-bool is_writer_file_name(std::string_view name) {
-  constexpr std::string_view start = "tmp.";
-  constexpr size_t writer_random_part = 10;
-  return name.starts_with(start) && name.size() == start.size() + writer_random_part &&
-         std::all_of(name.begin() + start.size(), name.end(),
-                     [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; });
-}
-
 // Removes the writer's files in the folder named name, then the folder, which stays when
 // anything else is in it.
 void remove_writer_folder(int parent_fd, const char* name) {
@@ -62,7 +52,7 @@ void remove_writer_folder(int parent_fd, const char* name) {
   if (DIR* listing = fdopendir(dup(fd))) {
     while (const dirent* entry = readdir(listing)) {
       struct stat info {};
-      if (is_writer_file_name(entry->d_name) &&
+      if (is_library_temporary_file_name(entry->d_name) &&
           fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
         unlinkat(fd, entry->d_name, 0);
     }
@@ -73,6 +63,14 @@ void remove_writer_folder(int parent_fd, const char* name) {
 }
 
 }  // namespace
+
+bool is_library_temporary_file_name(std::string_view name) {
+  constexpr std::string_view start = "tmp.";
+  constexpr size_t library_random_part = 10;
+  return name.starts_with(start) && name.size() == start.size() + library_random_part &&
+         std::all_of(name.begin() + start.size(), name.end(),
+                     [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; });
+}
 
 std::string temporary_file_name() {
   static std::mt19937 engine{std::random_device{}()};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 struct temporary_file {
   int fd = -1;         // open for reading and writing; -1 when not made
@@ -28,6 +29,10 @@ struct temporary_folder {
   std::string path;  // empty when not made
   int error = 0;     // why not made
 };
+
+// Whether a file name is one of libxlsxwriter's temporary files: "tmp." and ten letters or
+// digits, as its tmpfileplus names them.
+bool is_library_temporary_file_name(std::string_view name);
 
 // Made in the folder (open as folder_fd, named folder).
 temporary_folder make_temporary_folder(int folder_fd, const std::string& folder);

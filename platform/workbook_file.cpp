@@ -10,7 +10,6 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -25,6 +24,7 @@
 #include "platform/excel_book.h"
 #include "platform/file_error_reason.h"
 #include "platform/file_replacement.h"
+#include "platform/temporary_file.h"
 #include "platform/xlsx_check.h"
 
 namespace {
@@ -128,16 +128,13 @@ std::set<int> open_descriptors() {
 }
 
 // Whether a /proc/self/fd link names one of libxlsxwriter's temporary files, deleted, in
-// folder: "<folder>/tmp." and ten letters or digits, as its tmpfileplus makes them.
+// folder: "<folder>/tmp.…".
 bool names_library_temporary_file(std::string_view link, std::string_view folder) {
-  constexpr std::string_view start = "/tmp.", deleted = " (deleted)";
-  constexpr size_t random_part = 10;
+  constexpr std::string_view deleted = " (deleted)";
   if (!link.starts_with(folder) || !link.ends_with(deleted)) return false;
   link.remove_prefix(folder.size());
   link.remove_suffix(deleted.size());
-  if (!link.starts_with(start) || link.size() != start.size() + random_part) return false;
-  return std::all_of(link.begin() + start.size(), link.end(),
-                     [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; });
+  return link.starts_with('/') && is_library_temporary_file_name(link.substr(1));
 }
 
 // libxlsxwriter returns from a failed zip write without closing the temporary file of the
