@@ -49,16 +49,18 @@ std::string own_name_start() {
 void remove_writer_folder(int parent_fd, const char* name) {
   const int fd = openat(parent_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
-  if (DIR* listing = fdopendir(dup(fd))) {
-    while (const dirent* entry = readdir(listing)) {
-      struct stat info {};
-      if (is_library_temporary_file_name(entry->d_name) &&
-          fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
-        unlinkat(fd, entry->d_name, 0);
-    }
-    closedir(listing);
+  DIR* listing = fdopendir(fd);
+  if (listing == nullptr) {
+    close(fd);
+    return;
   }
-  close(fd);
+  while (const dirent* entry = readdir(listing)) {
+    struct stat info {};
+    if (is_library_temporary_file_name(entry->d_name) &&
+        fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+      unlinkat(fd, entry->d_name, 0);
+  }
+  closedir(listing);  // and fd with it
   unlinkat(parent_fd, name, AT_REMOVEDIR);
 }
 
