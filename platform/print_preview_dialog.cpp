@@ -100,8 +100,13 @@ void PrintPreviewDialog::show_page(int page) {
 }
 
 void PrintPreviewDialog::print_sheet() {
-  grid_print_on(grid_, printer_, this, parentWidget(), rows_kept_together_);
+  // A paper that the margins were refused on is not kept, as in the page set-up.
+  const QPageLayout previous = printer_.pageLayout();
+  if (grid_print_on(grid_, printer_, this, parentWidget(), rows_kept_together_) ==
+      print_outcome::no_room)
+    printer_.setPageLayout(previous);
   preview_->update_pages();
+  update_indicator();
 }
 
 void PrintPreviewDialog::page_setup() {
