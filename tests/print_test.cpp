@@ -1534,6 +1534,20 @@ TEST_F(QueueTest, TheWindowUnderThePrintDialogIsPaintedBeforeThePagesAreDrawn) {
   EXPECT_EQ(drawn_at_paint.front(), drawn_at_close) << "painted only after pages were drawn";
 }
 
+// The process's current folder for as long as this lives.
+class current_folder {
+ public:
+  explicit current_folder(const QString& path) : previous_(QDir::currentPath()) {
+    EXPECT_TRUE(QDir::setCurrent(path));
+  }
+  ~current_folder() { QDir::setCurrent(previous_); }
+  current_folder(const current_folder&) = delete;
+  current_folder& operator=(const current_folder&) = delete;
+
+ private:
+  QString previous_;
+};
+
 // A temporary folder that cannot hold a document: one that is missing, and one that is full.
 class NoTemporaryFolderAsRoot : public QueueTest {};
 
@@ -1546,10 +1560,9 @@ TEST_F(NoTemporaryFolderAsRoot, PrintingNeedsNoTemporaryFolderAndLeavesNoFile) {
   grid g;
   lay_out(g, 10000);
   // The document once went where the current folder is, when TMPDIR named no folder.
-  const QString current = QDir::currentPath();
   const QString empty_current = dir.filePath(QStringLiteral("current"));
   ASSERT_TRUE(QDir().mkpath(empty_current));
-  ASSERT_TRUE(QDir::setCurrent(empty_current));
+  const current_folder in_empty(empty_current);
   for (const folder_case& row : cases) {
     SCOPED_TRACE(row.name);
     boxes.clear();
@@ -1575,7 +1588,6 @@ TEST_F(NoTemporaryFolderAsRoot, PrintingNeedsNoTemporaryFolderAndLeavesNoFile) {
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
     EXPECT_TRUE(QDir(empty_current).isEmpty());
   }
-  QDir::setCurrent(current);
 }
 
 // The PDF engine does not say when a write fails: a document cut short, here by the limit of a
