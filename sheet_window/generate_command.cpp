@@ -45,7 +45,7 @@ void fill_question_group(grid& sheet, int32_t row, int32_t question_column,
 }
 
 // How a generation ended: a random pool can give up, and 取消 stops any slow one. Either
-// way what was made fills the sheet.
+// way what was made fills the sheet, which a give-up leaves at the count asked for.
 enum class generation_end { filled, gave_up, cancelled };
 
 // A slow generation shows its progress; the dialog is closed before the sheet is laid.
