@@ -1,5 +1,6 @@
-// The main window as start-up leaves it, and the input rules of its edit boxes, driven
-// with key presses and pastes on the real widgets offscreen.
+// The main window as start-up leaves it, the input rules of its edit boxes and the keys that
+// move through and clear the grid, driven with key presses and pastes on the real widgets
+// offscreen.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 // The number boxes of the preview's dialogs, typed into as a user does: the key goes to
 // the widget that has the focus, and a box that got the focus as its dialog opened, or by
-// Tab, has its text replaced by what is typed.
+// Tab, has its text replaced by what is typed, and a number out of range becomes the nearest
+// one in range.
 #include "platform/number_box.h"
 
 #include <gtest/gtest.h>
