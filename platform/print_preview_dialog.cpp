@@ -157,7 +157,7 @@ std::optional<int> ask_page_number(QWidget* parent, int current, int page_count)
   QObject::connect(add_ok_cancel(dialog, buttons), &QPushButton::clicked, &dialog,
                    &QDialog::accept);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return number->value();
+  return number_box_value(number);
 }
 
 std::optional<print_margins> ask_margins(QWidget* parent, const print_margins& current,
@@ -194,7 +194,7 @@ std::optional<print_margins> ask_margins(QWidget* parent, const print_margins& c
     for (size_t i = 0; i < boxes.size(); ++i) boxes[i]->setValue(values[i]);
   });
   QObject::connect(add_ok_cancel(dialog, buttons), &QPushButton::clicked, &dialog, [&] {
-    for (size_t i = 0; i < fields.size(); ++i) *fields[i].second = boxes[i]->value();
+    for (size_t i = 0; i < fields.size(); ++i) *fields[i].second = number_box_value(boxes[i]);
     if (fits(chosen)) {
       dialog.accept();
       return;
