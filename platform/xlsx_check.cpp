@@ -57,6 +57,15 @@ std::string root_name(std::string_view head) {
 
 // Counts the worksheet's row elements and checks that their numbers rise. Fed the inflated
 // text piece by piece; a token cut at the end of a piece is looked at with the next one.
+// Where needle first appears in text from offset at, or npos. glibc's memmem skips ahead
+// where string_view::find stops at every '<' of the XML.
+size_t find_from(std::string_view text, size_t at, std::string_view needle) {
+  if (at >= text.size()) return std::string_view::npos;
+  const void* found = memmem(text.data() + at, text.size() - at, needle.data(), needle.size());
+  return found == nullptr ? std::string_view::npos
+                          : static_cast<size_t>(static_cast<const char*>(found) - text.data());
+}
+
 class row_scan {
  public:
   static constexpr size_t longest_token = 32;  // "<row r=\"1048576\"", with room
@@ -66,7 +75,7 @@ class row_scan {
   void scan(std::string_view text, size_t end) {
     static constexpr std::string_view start = "<row r=\"";
     size_t at = scanned_from_, next = end;
-    while ((at = text.find(start, at)) != std::string_view::npos && at < end) {
+    while ((at = find_from(text, at, start)) != std::string_view::npos && at < end) {
       int64_t number = 0;
       size_t i = at + start.size();
       while (i < text.size() && text[i] >= '0' && text[i] <= '9' && number < (1 << 24))
