@@ -201,10 +201,13 @@ class merges_by_row {
   // The rows up to the last merged one.
   int32_t row_count() const { return row_count_; }
 
+  // In the book's order, in which libxlsxwriter is given the merges.
   const std::vector<const cell_range*>& in(int32_t row) {
     std::erase_if(in_row_, [row](const cell_range* m) { return m->last_row < row; });
+    const size_t kept = in_row_.size();
     while (next_ < by_first_row_.size() && by_first_row_[next_]->first_row <= row)
       in_row_.push_back(by_first_row_[next_++]);
+    if (in_row_.size() != kept) std::sort(in_row_.begin(), in_row_.end());
     return in_row_;
   }
 
