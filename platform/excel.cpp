@@ -21,8 +21,13 @@ namespace {
 constexpr int32_t last_sheet_row = 1048575;
 constexpr int32_t last_sheet_column = 16383;
 
+// A cell's row and column from 0; -1 for a reference to no cell.
+struct cell_place {
+  int32_t row = -1, column = -1;
+};
+
 // "a1", "I33", "aa100": column letters then a row number, both counted from 1.
-std::optional<std::pair<int32_t, int32_t>> parse_reference(std::string_view reference) {
+cell_place parse_reference(std::string_view reference) {
   size_t i = 0;
   int64_t column = 0;
   while (i < reference.size() && i < 3) {
@@ -32,15 +37,15 @@ std::optional<std::pair<int32_t, int32_t>> parse_reference(std::string_view refe
     column = column * 26 + (ch - 'A' + 1);
     ++i;
   }
-  if (i == 0 || i == reference.size()) return std::nullopt;
+  if (i == 0 || i == reference.size()) return {};
   int64_t row = 0;
   for (; i < reference.size(); ++i) {
     const char ch = reference[i];
-    if (ch < '0' || ch > '9' || row > last_sheet_row + 1) return std::nullopt;
+    if (ch < '0' || ch > '9' || row > last_sheet_row + 1) return {};
     row = row * 10 + (ch - '0');
   }
-  if (row < 1 || row > last_sheet_row + 1 || column > last_sheet_column + 1) return std::nullopt;
-  return std::pair{static_cast<int32_t>(row - 1), static_cast<int32_t>(column - 1)};
+  if (row < 1 || row > last_sheet_row + 1 || column > last_sheet_column + 1) return {};
+  return {static_cast<int32_t>(row - 1), static_cast<int32_t>(column - 1)};
 }
 
 template <typename Change>
@@ -127,13 +132,13 @@ void excel_wb_prop_range_end(excel_workbook& workbook, std::string_view referenc
   workbook.range_end = reference;
   const auto first = parse_reference(workbook.range_start);
   const auto last = parse_reference(workbook.range_end);
-  if (!first || !last) {
+  if (first.row < 0 || last.row < 0) {
     workbook.book->current.reset();
     return;
   }
   workbook.book->current =
-      cell_range{std::min(first->first, last->first), std::min(first->second, last->second),
-                 std::max(first->first, last->first), std::max(first->second, last->second)};
+      cell_range{std::min(first.row, last.row), std::min(first.column, last.column),
+                 std::max(first.row, last.row), std::max(first.column, last.column)};
 }
 
 void excel_wb_prop_number_format(excel_workbook& workbook, std::string_view format) {
