@@ -1,7 +1,7 @@
 // The workbook in memory: what the spreadsheet operations (excel.h) build and the file
 // writer (workbook_file.h) writes. A cell holds small codes, not strings: its value is a
 // place in the book's one block of texts, its number format an index into the book's few
-// formats, so that a sheet of 300,000 cells is a few flat arrays.
+// formats, so that a cell takes 16 bytes and no allocation of its own.
 #pragma once
 
 #include <cstdint>
