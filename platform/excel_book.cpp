@@ -7,10 +7,9 @@ excel_cell& book_cell(excel_book& book, int32_t row, int32_t column) {
   if (static_cast<size_t>(row) >= book.rows.size()) book.rows.resize(row + 1);
   auto& cells = book.rows[row];
   if (static_cast<size_t>(column) >= cells.size()) {
-    book.widest_row = std::max(book.widest_row, static_cast<size_t>(column) + 1);
-    // Sheets are filled row by row: a row takes the width of the widest one at once rather
-    // than growing cell by cell.
-    cells.reserve(book.widest_row);
+    // Sheets are filled row by row: a new row takes the width of the row before it at once
+    // rather than growing cell by cell. One wide row widens only the next.
+    if (cells.empty() && row > 0) cells.reserve(book.rows[row - 1].size());
     cells.resize(column + 1);
   }
   return cells[column];

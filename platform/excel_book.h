@@ -33,7 +33,6 @@ struct excel_book {
   // Every value given, each ended by a NUL; a value given again is added again.
   std::string texts = std::string(1, '\0');
   std::vector<std::string> number_formats = {""};
-  size_t widest_row = 0;  // a new row reserves this many cells
 };
 
 // The cell at row and column (from 0), made with the cells before it when it is new.

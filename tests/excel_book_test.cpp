@@ -71,6 +71,15 @@ TEST(ExcelBook, CellsAreMadeUpToTheOneAskedForAndKeepWhatTheyHold) {
   }
 }
 
+// Rows take the width of the one before them at once, but one row as wide as the sheet
+// does not make every later row as wide.
+TEST(ExcelBook, AWideRowDoesNotWidenAllTheRowsAfterIt) {
+  excel_book book;
+  book_cell(book, 0, 16383);
+  for (int32_t row = 1; row < 10; ++row) book_cell(book, row, 0);
+  EXPECT_LT(book.rows[9].capacity(), 100u);
+}
+
 // A value given to a range reaches each of its cells; each reads it as a number or as text
 // by the format it has when the value comes.
 TEST(ExcelBook, AValueReachesEveryCellOfTheRangeAsItsFormatSays) {
