@@ -1,5 +1,5 @@
 // The spreadsheet automation layer: the operations on a workbook kept in memory as rows of
-// cells. Saving hands the book to the file writer (workbook_file).
+// cells (excel_book.h). Saving hands the book to the file writer (workbook_file).
 #include "platform/excel.h"
 
 #include <algorithm>
@@ -21,8 +21,13 @@ namespace {
 constexpr int32_t last_sheet_row = 1048575;
 constexpr int32_t last_sheet_column = 16383;
 
+// A cell's row and column from 0; -1 for a reference to no cell.
+struct cell_place {
+  int32_t row = -1, column = -1;
+};
+
 // "a1", "I33", "aa100": column letters then a row number, both counted from 1.
-std::optional<std::pair<int32_t, int32_t>> parse_reference(std::string_view reference) {
+cell_place parse_reference(std::string_view reference) {
   size_t i = 0;
   int64_t column = 0;
   while (i < reference.size() && i < 3) {
@@ -32,22 +37,15 @@ std::optional<std::pair<int32_t, int32_t>> parse_reference(std::string_view refe
     column = column * 26 + (ch - 'A' + 1);
     ++i;
   }
-  if (i == 0 || i == reference.size()) return std::nullopt;
+  if (i == 0 || i == reference.size()) return {};
   int64_t row = 0;
   for (; i < reference.size(); ++i) {
     const char ch = reference[i];
-    if (ch < '0' || ch > '9' || row > last_sheet_row + 1) return std::nullopt;
+    if (ch < '0' || ch > '9' || row > last_sheet_row + 1) return {};
     row = row * 10 + (ch - '0');
   }
-  if (row < 1 || row > last_sheet_row + 1 || column > last_sheet_column + 1) return std::nullopt;
-  return std::pair{static_cast<int32_t>(row - 1), static_cast<int32_t>(column - 1)};
-}
-
-excel_cell& cell_at(excel_book& book, int32_t row, int32_t column) {
-  if (static_cast<size_t>(row) >= book.rows.size()) book.rows.resize(row + 1);
-  auto& cells = book.rows[row];
-  if (static_cast<size_t>(column) >= cells.size()) cells.resize(column + 1);
-  return cells[column];
+  if (row < 1 || row > last_sheet_row + 1 || column > last_sheet_column + 1) return {};
+  return {static_cast<int32_t>(row - 1), static_cast<int32_t>(column - 1)};
 }
 
 template <typename Change>
@@ -56,21 +54,21 @@ void for_current_range(excel_workbook& workbook, Change change) {
   const cell_range r = *workbook.book->current;
   for (int32_t row = r.first_row; row <= r.last_row; ++row)
     for (int32_t column = r.first_column; column <= r.last_column; ++column)
-      change(cell_at(*workbook.book, row, column));
+      change(book_cell(*workbook.book, row, column));
 }
 
 // Excel reads a value typed into a cell that is not text-formatted as a number when it is one.
-std::optional<double> as_number(const std::string& text) {
+bool is_number(const std::string& text) {
   if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())) ||
       std::isspace(static_cast<unsigned char>(text.back())))
-    return std::nullopt;
+    return false;
   const char* start = text.c_str();
   char* end = nullptr;
   const double number = std::strtod(start, &end);
-  if (end != start + text.size() || number - number != 0) return std::nullopt;
+  if (end != start + text.size() || number - number != 0) return false;
   for (const char ch : text)
-    if (ch == 'x' || ch == 'X' || ch == 'n' || ch == 'N') return std::nullopt;  // hex, nan, inf
-  return number;
+    if (ch == 'x' || ch == 'X' || ch == 'n' || ch == 'N') return false;  // hex, nan, inf
+  return true;
 }
 
 std::optional<cell_alignment> horizontal_alignment(int32_t excel_constant) {
@@ -134,17 +132,19 @@ void excel_wb_prop_range_end(excel_workbook& workbook, std::string_view referenc
   workbook.range_end = reference;
   const auto first = parse_reference(workbook.range_start);
   const auto last = parse_reference(workbook.range_end);
-  if (!first || !last) {
+  if (first.row < 0 || last.row < 0) {
     workbook.book->current.reset();
     return;
   }
   workbook.book->current =
-      cell_range{std::min(first->first, last->first), std::min(first->second, last->second),
-                 std::max(first->first, last->first), std::max(first->second, last->second)};
+      cell_range{std::min(first.row, last.row), std::min(first.column, last.column),
+                 std::max(first.row, last.row), std::max(first.column, last.column)};
 }
 
 void excel_wb_prop_number_format(excel_workbook& workbook, std::string_view format) {
-  for_current_range(workbook, [format](excel_cell& cell) { cell.number_format = format; });
+  if (!workbook.book) return;
+  const uint32_t code = book_number_format_code(*workbook.book, format);
+  for_current_range(workbook, [code](excel_cell& cell) { cell.number_format = code; });
 }
 
 void excel_range_merge(excel_workbook& workbook) {
@@ -166,13 +166,19 @@ void excel_range_merge(excel_workbook& workbook) {
   merged.push_back(range);
 }
 
+// The range's cells share the one copy of the value. Whether it reads as a number is worked
+// out only for a cell not formatted as text, and once.
 void excel_wb_prop_cell_value(excel_workbook& workbook, std::string_view value) {
-  const std::string text(value);
-  const auto number = as_number(text);
+  if (!workbook.book) return;
+  excel_book& book = *workbook.book;
+  const uint64_t text = book_add_text(book, value);
+  std::optional<bool> number;
   for_current_range(workbook, [&](excel_cell& cell) {
     cell.value = text;
-    cell.as_number = number.has_value() && cell.number_format != "@";
-    cell.number = cell.as_number ? *number : 0;
+    cell.as_number = false;
+    if (book_number_format(book, cell) == "@") return;
+    if (!number) number = is_number(std::string(value));
+    cell.as_number = *number;
   });
 }
 

@@ -58,16 +58,17 @@ lxw_format_alignments vertical_of(cell_alignment alignment) {
 // One format per combination of number format and alignment.
 class format_cache {
  public:
-  explicit format_cache(lxw_workbook* workbook) : workbook_(workbook) {}
+  format_cache(lxw_workbook* workbook, const excel_book& book) : workbook_(workbook), book_(book) {}
   lxw_format* get(const excel_cell& cell) {
-    if (cell.number_format.empty() && cell.horizontal == cell_alignment::none &&
+    if (cell.number_format == 0 && cell.horizontal == cell_alignment::none &&
         cell.vertical == cell_alignment::none)
       return nullptr;
     const auto key = std::make_tuple(cell.number_format, cell.horizontal, cell.vertical);
     auto found = formats_.find(key);
     if (found != formats_.end()) return found->second;
     lxw_format* format = workbook_add_format(workbook_);
-    if (!cell.number_format.empty()) format_set_num_format(format, cell.number_format.c_str());
+    if (cell.number_format != 0)
+      format_set_num_format(format, book_number_format(book_, cell).c_str());
     if (cell.horizontal != cell_alignment::none)
       format_set_align(format, horizontal_of(cell.horizontal));
     if (cell.vertical != cell_alignment::none) format_set_align(format, vertical_of(cell.vertical));
@@ -77,25 +78,20 @@ class format_cache {
 
  private:
   lxw_workbook* workbook_;
-  std::map<std::tuple<std::string, cell_alignment, cell_alignment>, lxw_format*> formats_;
+  const excel_book& book_;
+  std::map<std::tuple<uint32_t, cell_alignment, cell_alignment>, lxw_format*> formats_;
 };
 
 // True when the file holds the cell: a value or a format that libxlsxwriter took.
-bool write_cell(lxw_worksheet* sheet, int32_t row, int32_t column, const excel_cell& cell,
-                lxw_format* format) {
+bool write_cell(lxw_worksheet* sheet, int32_t row, int32_t column, const excel_book& book,
+                const excel_cell& cell, lxw_format* format) {
   const auto r = static_cast<lxw_row_t>(row);
   const auto c = static_cast<lxw_col_t>(column);
+  const char* text = book_text(book, cell);
   if (cell.as_number)
-    return worksheet_write_number(sheet, r, c, cell.number, format) == LXW_NO_ERROR;
-  if (!cell.value.empty())
-    return worksheet_write_string(sheet, r, c, cell.value.c_str(), format) == LXW_NO_ERROR;
+    return worksheet_write_number(sheet, r, c, std::strtod(text, nullptr), format) == LXW_NO_ERROR;
+  if (*text != '\0') return worksheet_write_string(sheet, r, c, text, format) == LXW_NO_ERROR;
   return format != nullptr && worksheet_write_blank(sheet, r, c, format) == LXW_NO_ERROR;
-}
-
-const excel_cell& cell_or_empty(const excel_book& book, int32_t row, int32_t column) {
-  static const excel_cell empty_cell;
-  if (row >= std::ssize(book.rows) || column >= std::ssize(book.rows[row])) return empty_cell;
-  return book.rows[row][column];
 }
 
 // Why libxlsxwriter's close failed. errno still holds the cause of a failed file or zip
@@ -163,77 +159,133 @@ void close_lost_temporary_files(const std::set<int>& open_before, const std::str
   }
 }
 
-// Writes the book as an .xlsx file at path, with libxlsxwriter's temporary files in
-// temporary_folder. The rows go out one by one in order (libxlsxwriter's constant memory
-// mode), which halves the memory of a large sheet; a row once left can no longer be written.
-xlsx_written write_library_xlsx(const excel_book& book, const std::string& path,
-                                const std::string& temporary_folder) {
+// libxlsxwriter's workbook with its one worksheet, or why there is none.
+struct library_workbook {
+  lxw_workbook* workbook = nullptr;
+  lxw_worksheet* sheet = nullptr;
+  std::string failure;
+};
+
+// The workbook for path, with libxlsxwriter's temporary files in temporary_folder. The rows
+// go out one by one in order (libxlsxwriter's constant memory mode), which halves the memory
+// of a large sheet; a row once left can no longer be written.
+library_workbook open_library_workbook(const std::string& path,
+                                       const std::string& temporary_folder) {
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   options.tmpdir = const_cast<char*>(temporary_folder.c_str());
-  xlsx_written result;
   lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
-  if (workbook == nullptr) return {"内存不足", {}};
+  if (workbook == nullptr) return {nullptr, nullptr, "内存不足"};
   errno = 0;
   lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
   if (sheet == nullptr) {
     // Its temporary file could not be made.
     const int cause = errno;
     workbook_close(workbook);
-    return {cause != 0 ? file_error_reason(cause) : "内存不足", {}};
+    return {nullptr, nullptr, cause != 0 ? file_error_reason(cause) : "内存不足"};
   }
-  format_cache formats(workbook);
+  return {workbook, sheet, {}};
+}
 
-  int32_t row_count = static_cast<int32_t>(book.rows.size());
-  for (const auto& m : book.merged) row_count = std::max(row_count, m.last_row + 1);
-  std::vector<const cell_range*> in_row;
-  for (int32_t row = 0; row < row_count; ++row) {
-    int32_t columns = row < std::ssize(book.rows) ? static_cast<int32_t>(book.rows[row].size()) : 0;
-    in_row.clear();
-    for (const auto& m : book.merged)
-      if (m.first_row <= row && row <= m.last_row) {
-        in_row.push_back(&m);
-        columns = std::max(columns, m.last_column + 1);
-      }
-    bool row_written = false;  // the file holds the row only when one of its cells is written
-    for (int32_t column = 0; column < columns; ++column) {
-      const cell_range* merge = nullptr;
-      for (const cell_range* m : in_row)
-        if (m->first_column <= column && column <= m->last_column) merge = m;
-      if (merge == nullptr || (merge->first_row == row && merge->first_column == column)) {
-        const excel_cell& cell = cell_or_empty(book, row, column);
-        row_written |= write_cell(sheet, row, column, cell, formats.get(cell));
-      } else {
-        // A merged range shows its first cell; the others are blanks in its format.
-        const excel_cell& first = cell_or_empty(book, merge->first_row, merge->first_column);
-        lxw_format* format = formats.get(first);
-        if (format != nullptr)
-          row_written |=
-              worksheet_write_blank(sheet, static_cast<lxw_row_t>(row),
-                                    static_cast<lxw_col_t>(column), format) == LXW_NO_ERROR;
-      }
+// The merged ranges that reach into each row, asked for in rising row order.
+class merges_by_row {
+ public:
+  explicit merges_by_row(const std::vector<cell_range>& merged) {
+    for (const cell_range& m : merged) {
+      by_first_row_.push_back(&m);
+      row_count_ = std::max(row_count_, m.last_row + 1);
     }
-    if (row_written) {
+    std::sort(by_first_row_.begin(), by_first_row_.end(),
+              [](const cell_range* a, const cell_range* b) { return a->first_row < b->first_row; });
+  }
+  // The rows up to the last merged one.
+  int32_t row_count() const { return row_count_; }
+
+  // In the book's order, in which libxlsxwriter is given the merges.
+  const std::vector<const cell_range*>& in(int32_t row) {
+    std::erase_if(in_row_, [row](const cell_range* m) { return m->last_row < row; });
+    const size_t kept = in_row_.size();
+    while (next_ < by_first_row_.size() && by_first_row_[next_]->first_row <= row)
+      in_row_.push_back(by_first_row_[next_++]);
+    if (in_row_.size() != kept) std::sort(in_row_.begin(), in_row_.end());
+    return in_row_;
+  }
+
+ private:
+  std::vector<const cell_range*> by_first_row_;
+  size_t next_ = 0;
+  std::vector<const cell_range*> in_row_;
+  int32_t row_count_ = 0;
+};
+
+// Hands one row to libxlsxwriter: its cells, and in a merged range the first cell as itself
+// and the others as blanks in its format. True when the file holds the row, that is when one
+// of its cells was written.
+bool write_row(lxw_worksheet* sheet, const excel_book& book, int32_t row,
+               const std::vector<const cell_range*>& in_row, format_cache& formats) {
+  int32_t columns = row < std::ssize(book.rows) ? static_cast<int32_t>(book.rows[row].size()) : 0;
+  for (const cell_range* m : in_row) columns = std::max(columns, m->last_column + 1);
+  bool written = false;
+  for (int32_t column = 0; column < columns; ++column) {
+    const cell_range* merge = nullptr;
+    for (const cell_range* m : in_row)
+      if (m->first_column <= column && column <= m->last_column) merge = m;
+    if (merge == nullptr || (merge->first_row == row && merge->first_column == column)) {
+      const excel_cell& cell = book_cell_or_empty(book, row, column);
+      written |= write_cell(sheet, row, column, book, cell, formats.get(cell));
+      continue;
+    }
+    lxw_format* format =
+        formats.get(book_cell_or_empty(book, merge->first_row, merge->first_column));
+    if (format != nullptr)
+      written |= worksheet_write_blank(sheet, static_cast<lxw_row_t>(row),
+                                       static_cast<lxw_col_t>(column), format) == LXW_NO_ERROR;
+  }
+  return written;
+}
+
+// A merge is recorded in its last row, the row being written; its cells in the rows already
+// left were written with them, and writing them again there is dropped.
+void record_merges_ending_in(lxw_worksheet* sheet, const excel_book& book, int32_t row,
+                             const std::vector<const cell_range*>& in_row, format_cache& formats) {
+  for (const cell_range* m : in_row) {
+    if (m->last_row != row) continue;
+    const excel_cell& first = book_cell_or_empty(book, m->first_row, m->first_column);
+    lxw_format* format = formats.get(first);
+    worksheet_merge_range(
+        sheet, static_cast<lxw_row_t>(m->first_row), static_cast<lxw_col_t>(m->first_column),
+        static_cast<lxw_row_t>(m->last_row), static_cast<lxw_col_t>(m->last_column),
+        first.as_number ? "" : book_text(book, first), format);
+    if (first.as_number) write_cell(sheet, m->first_row, m->first_column, book, first, format);
+  }
+}
+
+// Closing writes the file; why it failed, or empty.
+std::string close_library_workbook(lxw_workbook* workbook) {
+  errno = 0;
+  const lxw_error error = workbook_close(workbook);
+  return error == LXW_NO_ERROR ? std::string() : close_failure(error, errno);
+}
+
+// Writes the book as an .xlsx file at path, with libxlsxwriter's temporary files in
+// temporary_folder, and says what its worksheet must then hold.
+xlsx_written write_library_xlsx(const excel_book& book, const std::string& path,
+                                const std::string& temporary_folder) {
+  const library_workbook library = open_library_workbook(path, temporary_folder);
+  if (!library.failure.empty()) return {library.failure, {}};
+  format_cache formats(library.workbook, book);
+  merges_by_row merges(book.merged);
+  xlsx_written result;
+  const int32_t row_count = std::max(static_cast<int32_t>(book.rows.size()), merges.row_count());
+  for (int32_t row = 0; row < row_count; ++row) {
+    const auto& in_row = merges.in(row);
+    if (write_row(library.sheet, book, row, in_row, formats)) {
       ++result.expected.sheet_rows;
       result.expected.last_row = row + 1;
     }
-    // A merge is recorded in its last row, the row being written; its cells in the rows
-    // already left were written above, and writing them again there is dropped.
-    for (const cell_range* m : in_row) {
-      if (m->last_row != row) continue;
-      const excel_cell& first = cell_or_empty(book, m->first_row, m->first_column);
-      lxw_format* format = formats.get(first);
-      worksheet_merge_range(
-          sheet, static_cast<lxw_row_t>(m->first_row), static_cast<lxw_col_t>(m->first_column),
-          static_cast<lxw_row_t>(m->last_row), static_cast<lxw_col_t>(m->last_column),
-          first.as_number ? "" : first.value.c_str(), format);
-      if (first.as_number) write_cell(sheet, m->first_row, m->first_column, first, format);
-    }
+    record_merges_ending_in(library.sheet, book, row, in_row, formats);
   }
-
-  errno = 0;
-  const lxw_error error = workbook_close(workbook);
-  if (error != LXW_NO_ERROR) result.failure = close_failure(error, errno);
+  result.failure = close_library_workbook(library.workbook);
   return result;
 }
 

@@ -57,6 +57,15 @@ std::string root_name(std::string_view head) {
 
 // Counts the worksheet's row elements and checks that their numbers rise. Fed the inflated
 // text piece by piece; a token cut at the end of a piece is looked at with the next one.
+// Where needle first appears in text from offset at, or npos. glibc's memmem skips ahead
+// where string_view::find stops at every '<' of the XML.
+size_t find_from(std::string_view text, size_t at, std::string_view needle) {
+  if (at >= text.size()) return std::string_view::npos;
+  const void* found = memmem(text.data() + at, text.size() - at, needle.data(), needle.size());
+  return found == nullptr ? std::string_view::npos
+                          : static_cast<size_t>(static_cast<const char*>(found) - text.data());
+}
+
 class row_scan {
  public:
   static constexpr size_t longest_token = 32;  // "<row r=\"1048576\"", with room
@@ -66,7 +75,7 @@ class row_scan {
   void scan(std::string_view text, size_t end) {
     static constexpr std::string_view start = "<row r=\"";
     size_t at = scanned_from_, next = end;
-    while ((at = text.find(start, at)) != std::string_view::npos && at < end) {
+    while ((at = find_from(text, at, start)) != std::string_view::npos && at < end) {
       int64_t number = 0;
       size_t i = at + start.size();
       while (i < text.size() && text[i] >= '0' && text[i] <= '9' && number < (1 << 24))
@@ -89,74 +98,153 @@ class row_scan {
   size_t scanned_from_ = 0;
 };
 
-// Inflates one entry and checks its size, CRC, XML ending and, for the worksheet, rows.
-std::optional<std::string> entry_problem(const entry& e, const unsigned char* data,
-                                         const xlsx_expectation& expected) {
-  const bool xml = ends_with(e.name, ".xml") || ends_with(e.name, ".rels");
-  const bool sheet = e.name == sheet_part;
-  if (xml && e.size == 0) return e.name + " is empty";
-  if (e.method != 0 && e.method != Z_DEFLATED) return e.name + ": unknown compression";
+bool is_xml(const entry& e) {
+  return ends_with(e.name, ".xml") || ends_with(e.name, ".rels");
+}
 
-  z_stream z{};
-  if (e.method == Z_DEFLATED && inflateInit2(&z, -MAX_WBITS) != Z_OK) return "inflate";
-  constexpr size_t chunk = size_t{1} << 18;
-  constexpr size_t keep = 64;  // carried over: a cut row token and the closing tag
-  std::vector<char> buffer(keep + chunk);
-  size_t held = 0;  // bytes of buffer holding text not yet dropped
+// What can be told of an entry before reading its data.
+std::optional<std::string> kind_problem(const entry& e) {
+  if (is_xml(e) && e.size == 0) return e.name + " is empty";
+  if (e.method != 0 && e.method != Z_DEFLATED) return e.name + ": unknown compression";
+  return std::nullopt;
+}
+
+// An entry's data, stored or deflated, made piece by piece in one buffer: each piece follows
+// the last bytes of the text before it, so that a token cut between two pieces is whole.
+class entry_reader {
+ public:
+  static constexpr size_t chunk = size_t{1} << 18;
+  static constexpr size_t keep = 64;  // carried over: a cut row token and the closing tag
+
+  entry_reader(const entry& e, const unsigned char* data)
+      : e_(e), data_(data), buffer_(keep + chunk) {
+    if (e.method == Z_DEFLATED) started_ = inflateInit2(&z_, -MAX_WBITS) == Z_OK;
+    z_.next_in = const_cast<Bytef*>(data);
+    z_.avail_in = static_cast<uInt>(e.compressed);
+  }
+  ~entry_reader() {
+    if (e_.method == Z_DEFLATED && started_) inflateEnd(&z_);
+  }
+  entry_reader(const entry_reader&) = delete;
+  entry_reader& operator=(const entry_reader&) = delete;
+
+  bool started() const { return started_; }
+  bool finished() const { return finished_; }
+
+  // Drops all but the last bytes kept and adds the next piece; false when the data is
+  // broken or cut.
+  bool next() {
+    dropped_ = held_ > keep ? held_ - keep : 0;
+    if (dropped_ > 0) {
+      std::memmove(buffer_.data(), buffer_.data() + dropped_, keep);
+      held_ = keep;
+    }
+    piece_ = e_.method == 0 ? copy_stored() : inflate_piece();
+    if (!piece_) return false;
+    produced_ += *piece_;
+    held_ += *piece_;
+    return true;
+  }
+
+  // The kept bytes and the new piece; the bytes dropped before them; the piece alone.
+  std::string_view text() const { return {buffer_.data(), held_}; }
+  size_t dropped() const { return dropped_; }
+  std::string_view piece() const { return text().substr(held_ - *piece_); }
+
+  uint64_t produced() const { return produced_; }
+  uint64_t consumed() const { return e_.method == 0 ? e_.compressed : z_.total_in; }
+
+ private:
+  std::optional<size_t> copy_stored() {
+    const size_t got = std::min<uint64_t>(chunk, e_.compressed - produced_);
+    std::memcpy(buffer_.data() + held_, data_ + produced_, got);
+    finished_ = produced_ + got == e_.compressed;
+    return got;
+  }
+
+  std::optional<size_t> inflate_piece() {
+    z_.next_out = reinterpret_cast<Bytef*>(buffer_.data() + held_);
+    z_.avail_out = static_cast<uInt>(chunk);
+    const int status = inflate(&z_, Z_NO_FLUSH);
+    const size_t got = chunk - z_.avail_out;
+    if (status == Z_STREAM_END) {
+      finished_ = true;
+    } else if (status != Z_OK || (got == 0 && z_.avail_in == 0)) {
+      return std::nullopt;
+    }
+    return got;
+  }
+
+  const entry& e_;
+  const unsigned char* data_;
+  z_stream z_{};
+  bool started_ = true;
+  bool finished_ = false;
+  std::vector<char> buffer_;
+  size_t held_ = 0;  // bytes of buffer holding text not yet dropped
+  size_t dropped_ = 0;
+  std::optional<size_t> piece_ = 0;
+  uint64_t produced_ = 0;
+};
+
+// What the pieces of one entry's text add up to: its CRC, its first bytes and, for the
+// worksheet, its rows.
+struct text_seen {
+  explicit text_seen(bool is_sheet) : sheet(is_sheet) {}
+
+  void take(const entry_reader& reader) {
+    const std::string_view piece = reader.piece();
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.data()), static_cast<uInt>(piece.size()));
+    if (head.size() < 512) head.append(piece.substr(0, 512 - head.size()));
+    if (!sheet) return;
+    rows.moved(reader.dropped());
+    const std::string_view text = reader.text();
+    rows.scan(text, reader.finished()
+                        ? text.size()
+                        : text.size() - std::min(text.size(), row_scan::longest_token));
+  }
+
+  bool sheet;
+  uLong crc = crc32(0, nullptr, 0);
   std::string head;
   row_scan rows;
-  uLong crc = crc32(0, nullptr, 0);
-  uint64_t produced = 0;
-  bool finished = false;
-  z.next_in = const_cast<Bytef*>(data);
-  z.avail_in = static_cast<uInt>(e.compressed);
-  while (!finished) {
-    if (held > keep) {
-      const size_t drop = held - keep;
-      std::memmove(buffer.data(), buffer.data() + drop, keep);
-      rows.moved(drop);
-      held = keep;
-    }
-    size_t got = 0;
-    if (e.method == 0) {
-      got = std::min<uint64_t>(chunk, e.compressed - produced);
-      std::memcpy(buffer.data() + held, data + produced, got);
-      finished = produced + got == e.compressed;
-    } else {
-      z.next_out = reinterpret_cast<Bytef*>(buffer.data() + held);
-      z.avail_out = static_cast<uInt>(chunk);
-      const int status = inflate(&z, Z_NO_FLUSH);
-      got = chunk - z.avail_out;
-      if (status == Z_STREAM_END) {
-        finished = true;
-      } else if (status != Z_OK || (got == 0 && z.avail_in == 0)) {
-        inflateEnd(&z);
-        return e.name + ": compressed data broken or cut";
-      }
-    }
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data() + held), static_cast<uInt>(got));
-    if (head.size() < 512)
-      head.append(buffer.data() + held, std::min<size_t>(got, 512 - head.size()));
-    produced += got;
-    held += got;
-    const std::string_view text(buffer.data(), held);
-    if (sheet) rows.scan(text, finished ? held : held - std::min(held, row_scan::longest_token));
+};
+
+// An XML part ends with the closing tag of the element it starts with.
+std::optional<std::string> ending_problem(const entry& e, std::string_view head,
+                                          std::string_view tail) {
+  while (!tail.empty() && std::strchr(" \t\r\n", tail.back()) != nullptr) tail.remove_suffix(1);
+  const std::string root = root_name(head);
+  if (root.empty() || !ends_with(tail, "</" + root + ">")) return e.name + " is cut short";
+  return std::nullopt;
+}
+
+std::optional<std::string> rows_problem(const row_scan& rows, const xlsx_expectation& expected) {
+  if (rows.rows_ == expected.sheet_rows && rows.last_ == expected.last_row && rows.rising_)
+    return std::nullopt;
+  return std::string(sheet_part) + ": " + std::to_string(rows.rows_) + " rows up to " +
+         std::to_string(rows.last_) + ", expected " + std::to_string(expected.sheet_rows) +
+         " up to " + std::to_string(expected.last_row);
+}
+
+// Reads one entry whole and checks its sizes, CRC, XML ending and, for the worksheet, rows.
+std::optional<std::string> entry_problem(const entry& e, const unsigned char* data,
+                                         const xlsx_expectation& expected) {
+  if (auto problem = kind_problem(e)) return problem;
+  entry_reader reader(e, data);
+  if (!reader.started()) return "inflate";
+  text_seen seen(e.name == sheet_part);
+  while (!reader.finished()) {
+    if (!reader.next()) return e.name + ": compressed data broken or cut";
+    seen.take(reader);
   }
-  const uint64_t consumed = e.method == 0 ? e.compressed : z.total_in;
-  if (e.method == Z_DEFLATED) inflateEnd(&z);
-  if (consumed != e.compressed || produced != e.size) return e.name + ": sizes differ";
-  if (crc != e.crc) return e.name + ": CRC differs";
-  if (xml) {
-    std::string_view tail(buffer.data(), held);
-    while (!tail.empty() && std::strchr(" \t\r\n", tail.back()) != nullptr) tail.remove_suffix(1);
-    const std::string root = root_name(head);
-    if (root.empty() || !ends_with(tail, "</" + root + ">")) return e.name + " is cut short";
+  if (reader.consumed() != e.compressed || reader.produced() != e.size)
+    return e.name + ": sizes differ";
+  if (seen.crc != e.crc) return e.name + ": CRC differs";
+  if (is_xml(e)) {
+    if (auto problem = ending_problem(e, seen.head, reader.text())) return problem;
   }
-  if (sheet &&
-      (rows.rows_ != expected.sheet_rows || rows.last_ != expected.last_row || !rows.rising_))
-    return std::string(sheet_part) + ": " + std::to_string(rows.rows_) + " rows up to " +
-           std::to_string(rows.last_) + ", expected " + std::to_string(expected.sheet_rows) +
-           " up to " + std::to_string(expected.last_row);
+  if (seen.sheet) return rows_problem(seen.rows, expected);
   return std::nullopt;
 }
 
