@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/modal_window.h"
+
 namespace {
 
 progress_dialog_hook& hook() {
@@ -39,7 +41,7 @@ struct progress_dialog::state {
     dialog = std::make_unique<QProgressDialog>(QStringLiteral("正在生成题目…"),
                                                QStringLiteral("取消"), 0, bar_steps, owner.data());
     dialog->setWindowTitle(QStringLiteral("生成题目"));
-    dialog->setWindowModality(Qt::ApplicationModal);
+    prepare_modal_window(*dialog);
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);
     dialog->setMinimumDuration(0);
