@@ -1,7 +1,7 @@
 // The windows as a real window manager treats them. The program starts an X server and
 // openbox of its own, with a private home and no configuration but openbox's defaults (its
 // default theme), runs the window on that display through Qt's xcb platform, and reads back
-// with xprop, xwininfo, xdotool and ImageMagick's import what openbox set and drew:
+// with xprop, xwininfo, xdotool and xwd what openbox set and drew:
 // the actions it allows each window, the size hints it was given, what a minimise through
 // it hides, and the caption in its title bar. Where the X server or openbox cannot start,
 // every test is skipped with the reason.
@@ -16,26 +16,27 @@
 #include <QApplication>
 #include <QColor>
 #include <QDialog>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -106,7 +107,7 @@ std::string shell(const std::string& command) {
 class private_desktop {
  public:
   bool start() {
-    for (const char* program : {"Xvfb", "openbox", "xprop", "xwininfo", "xdotool", "import"}) {
+    for (const char* program : {"Xvfb", "openbox", "xprop", "xwininfo", "xdotool", "xwd"}) {
       if (!on_path(program)) return fail(std::string(program) + " is not installed");
     }
     if (!home_.isValid()) return fail("no temporary folder");
@@ -176,6 +177,15 @@ std::string hex(unsigned long id) {
   return out.str();
 }
 
+// Every match of the pattern in the text, each as its captured texts (0: the whole match).
+std::vector<QStringList> matches(const std::string& text, const char* pattern) {
+  std::vector<QStringList> found;
+  QRegularExpressionMatchIterator it =
+      QRegularExpression(QString::fromUtf8(pattern)).globalMatch(QString::fromStdString(text));
+  while (it.hasNext()) found.push_back(it.next().capturedTexts());
+  return found;
+}
+
 std::string property(unsigned long id, const char* name) {
   return shell("xprop -id " + hex(id) + " " + name);
 }
@@ -184,11 +194,8 @@ std::string property(unsigned long id, const char* name) {
 std::set<std::string> allowed_actions(unsigned long id) {
   std::set<std::string> actions;
   const std::string text = property(id, "_NET_WM_ALLOWED_ACTIONS");
-  const std::regex action("_NET_WM_ACTION_([A-Z_]+)");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), action);
-       it != std::sregex_iterator(); ++it) {
-    actions.insert((*it)[1]);
-  }
+  for (const QStringList& found : matches(text, "_NET_WM_ACTION_([A-Z_]+)"))
+    actions.insert(found[1].toStdString());
   return actions;
 }
 
@@ -199,29 +206,24 @@ struct size_hints {
 size_hints normal_hints(unsigned long id) {
   const std::string text = property(id, "WM_NORMAL_HINTS");
   size_hints hints;
-  std::smatch found;
-  if (std::regex_search(text, found, std::regex("minimum size: (\\d+) by (\\d+)")))
-    hints.minimum = {std::stoi(found[1]), std::stoi(found[2])};
-  if (std::regex_search(text, found, std::regex("maximum size: (\\d+) by (\\d+)")))
-    hints.maximum = {std::stoi(found[1]), std::stoi(found[2])};
+  for (const QStringList& found : matches(text, "minimum size: (\\d+) by (\\d+)"))
+    hints.minimum = {found[1].toInt(), found[2].toInt()};
+  for (const QStringList& found : matches(text, "maximum size: (\\d+) by (\\d+)"))
+    hints.maximum = {found[1].toInt(), found[2].toInt()};
   return hints;
 }
 
 // "Normal", "Iconic", or empty while the window manager has not taken the window.
 std::string wm_state(unsigned long id) {
-  std::smatch found;
-  const std::string text = property(id, "WM_STATE");
-  if (std::regex_search(text, found, std::regex("window state: (\\w+)"))) return found[1];
+  for (const QStringList& found : matches(property(id, "WM_STATE"), "window state: (\\w+)"))
+    return found[1].toStdString();
   return {};
 }
 
 std::vector<unsigned long> window_list(const std::string& text) {
   std::vector<unsigned long> ids;
-  const std::regex id("0x[0-9a-f]+");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), id); it != std::sregex_iterator();
-       ++it) {
-    ids.push_back(std::stoul(it->str(), nullptr, 16));
-  }
+  for (const QStringList& found : matches(text, "0x[0-9a-f]+"))
+    ids.push_back(found[0].toULong(nullptr, 16));
   return ids;
 }
 
@@ -256,54 +258,80 @@ bool managed(unsigned long id) {
 
 struct rect {
   int x = 0, y = 0, width = 0, height = 0;
+  std::string window;  // the X window that covers it
 };
 
 // The part of openbox's title bar in which it writes the caption: of the windows inside
 // the frame, the widest shown one that lies in the title bar and is neither the bar itself
 // nor one of the frame's thin edges.
 std::optional<rect> caption_label(unsigned long id) {
-  std::smatch found;
-  const std::string info = shell("xwininfo -children -id " + hex(id));
-  if (!std::regex_search(info, found, std::regex("Parent window id: (0x[0-9a-f]+)"))) return {};
-  const std::string frame = found[1];
-  const std::string extents = property(id, "_NET_FRAME_EXTENTS");
-  if (!std::regex_search(extents, found, std::regex("= (\\d+), (\\d+), (\\d+), (\\d+)"))) return {};
-  const int title_height = std::stoi(found[3]);
-  const std::string frame_info = shell("xwininfo -id " + frame);
-  rect bar;
-  if (!std::regex_search(frame_info, found,
-                         std::regex("Absolute upper-left X: +(-?\\d+)\\s+Absolute upper-left Y: "
-                                    "+(-?\\d+)[\\s\\S]*Width: (\\d+)")))
-    return {};
-  bar = {std::stoi(found[1]), std::stoi(found[2]), std::stoi(found[3]), title_height};
+  const auto first = [](const std::string& text, const char* pattern) {
+    const std::vector<QStringList> found = matches(text, pattern);
+    return found.empty() ? QStringList() : found.front();
+  };
+  const QStringList parent =
+      first(shell("xwininfo -children -id " + hex(id)), "Parent window id: (0x[0-9a-f]+)");
+  const QStringList extents =
+      first(property(id, "_NET_FRAME_EXTENTS"), "= (\\d+), (\\d+), (\\d+), (\\d+)");
+  if (parent.isEmpty() || extents.isEmpty()) return {};
+  const std::string frame = parent[1].toStdString();
+  const int title_height = extents[3].toInt();
+  const QStringList place = first(shell("xwininfo -id " + frame),
+                                  "Absolute upper-left X: +(-?\\d+)\\s+Absolute upper-left Y: "
+                                  "+(-?\\d+)[\\s\\S]*Width: (\\d+)");
+  if (place.isEmpty()) return {};
+  const rect bar{place[1].toInt(), place[2].toInt(), place[3].toInt(), title_height, frame};
 
   std::optional<rect> label;
-  const std::string tree = shell("xwininfo -tree -id " + frame);
-  const std::regex child(
-      "(0x[0-9a-f]+) .*\\s(\\d+)x(\\d+)\\+-?\\d+\\+-?\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)");
-  for (auto it = std::sregex_iterator(tree.begin(), tree.end(), child);
-       it != std::sregex_iterator(); ++it) {
-    const rect r{std::stoi((*it)[4]), std::stoi((*it)[5]), std::stoi((*it)[2]),
-                 std::stoi((*it)[3])};
+  for (const QStringList& child :
+       matches(shell("xwininfo -tree -id " + frame),
+               "(0x[0-9a-f]+) .*\\s(\\d+)x(\\d+)\\+-?\\d+\\+-?\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)")) {
+    const rect r{child[4].toInt(), child[5].toInt(), child[2].toInt(), child[3].toInt(),
+                 child[1].toStdString()};
     if (r.height < 8 || r.height >= title_height || r.y < bar.y ||
         r.y + r.height > bar.y + bar.height || r.width > bar.width - 2 * title_height)
       continue;
     if (label && label->width >= r.width) continue;
-    if (shell("xwininfo -id " + (*it)[1].str()).find("IsViewable") == std::string::npos) continue;
+    if (shell("xwininfo -id " + r.window).find("IsViewable") == std::string::npos) continue;
     label = r;
   }
   return label;
 }
 
-// The screen's pixels of a rectangle, as the X server has them.
-QImage grab(const rect& r, const std::string& name) {
-  const QString file = QDir::temp().filePath(QStringLiteral("window-manager-test-%1-%2.png")
-                                                 .arg(getpid())
-                                                 .arg(QString::fromStdString(name)));
-  shell("import -window root -crop " + std::to_string(r.width) + "x" + std::to_string(r.height) +
-        "+" + std::to_string(r.x) + "+" + std::to_string(r.y) + " png:" + file.toStdString());
-  QImage image(file);
-  QFile::remove(file);
+// The pixels of a shown window as the X server has them, from xwd's dump: a header of 25
+// big-endian 32-bit fields followed by the window's name, the colour map, then the rows.
+QImage grab(const rect& r) {
+  const std::string dump = shell("xwd -silent -id " + r.window);
+  const auto field = [&dump](size_t at, bool big_endian = true) -> uint32_t {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) {
+      const auto byte = static_cast<uint8_t>(dump[at + (big_endian ? i : 3 - i)]);
+      value = value << 8 | byte;
+    }
+    return value;
+  };
+  if (dump.size() < 100) return {};
+  const uint32_t header_size = field(0), format = field(8), width = field(16), height = field(20),
+                 byte_order = field(28), bits_per_pixel = field(44), bytes_per_line = field(48),
+                 colours = field(76);
+  const std::array<uint32_t, 3> masks{field(56), field(60), field(64)};
+  const size_t start = header_size + size_t{colours} * 12;
+  constexpr uint32_t z_pixmap = 2;
+  if (format != z_pixmap || bits_per_pixel != 32 ||
+      std::find(masks.begin(), masks.end(), 0u) != masks.end() ||
+      dump.size() < start + size_t{bytes_per_line} * height)
+    return {};
+  QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint32_t pixel = field(start + size_t{y} * bytes_per_line + 4 * x, byte_order != 0);
+      std::array<int, 3> rgb{};
+      for (size_t c = 0; c < 3; ++c) {
+        rgb[c] = static_cast<int>((pixel & masks[c]) >> std::countr_zero(masks[c]));
+      }
+      image.setPixel(static_cast<int>(x), static_cast<int>(y), qRgb(rgb[0], rgb[1], rgb[2]));
+    }
+  }
   return image;
 }
 
@@ -352,7 +380,7 @@ int whole_caption_width(const QString& caption) {
   if (!managed(id)) return -1;
   const std::optional<rect> label = caption_label(id);
   if (!label) return -1;
-  return caption_ink(grab(*label, "whole")).width_covered();
+  return caption_ink(grab(*label)).width_covered();
 }
 
 // The caption as openbox wrote it into the window's title bar: whole, not cut, when its ink
@@ -360,7 +388,7 @@ int whole_caption_width(const QString& caption) {
 void expect_whole_caption(unsigned long id, const QString& caption, int whole_width) {
   const std::optional<rect> label = caption_label(id);
   ASSERT_TRUE(label) << "no caption label in the title bar";
-  const ink seen = caption_ink(grab(*label, "caption"));
+  const ink seen = caption_ink(grab(*label));
   EXPECT_GT(whole_width, 0);
   EXPECT_NEAR(seen.width_covered(), whole_width, 2)
       << caption.toStdString() << " in a label of " << label->width << " px";
