@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,8 +62,12 @@ std::string& skip_reason() {
 
 // Starts a program; its output goes to log. Descriptors without close-on-exec stay open in it.
 pid_t spawn(const std::vector<std::string>& command, const std::string& log) {
+  const pid_t parent = getpid();
   const pid_t child = fork();
   if (child != 0) return child;
+  // A test program that crashes or is killed takes its X server and window manager along.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(1);
   const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (out >= 0) {
     dup2(out, STDOUT_FILENO);
