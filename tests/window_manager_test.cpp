@@ -225,6 +225,11 @@ std::string wm_state(unsigned long id) {
   return {};
 }
 
+// Whether the window manager says that the window is hidden, as a minimised window is.
+bool hidden(unsigned long id) {
+  return property(id, "_NET_WM_STATE").find("_NET_WM_STATE_HIDDEN") != std::string::npos;
+}
+
 std::vector<unsigned long> window_list(const std::string& text) {
   std::vector<unsigned long> ids;
   for (const QStringList& found : matches(text, "0x[0-9a-f]+"))
@@ -421,14 +426,14 @@ void expect_minimised_together(unsigned long box, const std::vector<unsigned lon
   }
   ASSERT_TRUE(done) << "not minimised";
   for (unsigned long id : blocked) {
-    EXPECT_TRUE(eventually([id] { return wm_state(id) == "Iconic"; }))
+    EXPECT_TRUE(eventually([id] { return wm_state(id) == "Iconic" && hidden(id); }))
         << "the box was hidden while " << hex(id) << " stayed shown";
   }
   shell("xdotool windowactivate " + hex(blocked.back()));
   EXPECT_TRUE(eventually([box] { return wm_state(box) == "Normal"; }))
       << "activating the main window did not bring the box back";
   for (unsigned long id : blocked) {
-    EXPECT_TRUE(eventually([id] { return wm_state(id) == "Normal"; }))
+    EXPECT_TRUE(eventually([id] { return wm_state(id) == "Normal" && !hidden(id); }))
         << hex(id) << " did not come back";
   }
   EXPECT_TRUE(eventually([box] { return active_window() == box; }))
