@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include "platform/modal_window.h"
+
 namespace {
 
 // "EXCEL文件|*.xlsx|All|*.*" becomes the Qt filters "EXCEL文件 (*.xlsx)" and "All (*.*)".
@@ -54,7 +56,8 @@ void common_dialog_prop_file_name(file_dialog& dialog, std::string_view file_nam
 }
 
 int32_t cmd_common_dialog_open(file_dialog& dialog) {
-  QFileDialog box(QApplication::activeWindow());
+  // Kept with the window it blocks by the window manager, as every modal window is.
+  QFileDialog box(modal_owner());
   box.setOption(QFileDialog::DontUseNativeDialog);
   if (dialog.kind == file_dialog_save_as) {
     box.setAcceptMode(QFileDialog::AcceptSave);

@@ -14,6 +14,7 @@
 
 #include "platform/grid_page_preview.h"
 #include "platform/grid_print.h"
+#include "platform/modal_window.h"
 #include "platform/number_box.h"
 
 namespace {
@@ -44,7 +45,7 @@ PrintPreviewDialog::PrintPreviewDialog(const grid& g, QWidget* parent, int32_t r
       rows_kept_together_(rows_kept_together),
       printer_(QPrinter::HighResolution) {
   setWindowTitle(QStringLiteral("打印预览"));
-  setModal(true);
+  prepare_modal_window(*this);
   resize(900, 700);
   prepare_printer(printer_);
 
@@ -148,6 +149,7 @@ void PrintPreviewDialog::edit_margins() {
 std::optional<int> ask_page_number(QWidget* parent, int current, int page_count) {
   QDialog dialog(parent);
   dialog.setWindowTitle(QStringLiteral("页面跳转"));
+  prepare_modal_window(dialog);
   auto* layout = new QVBoxLayout(&dialog);
   layout->addWidget(new QLabel(QStringLiteral("请输入欲跳转到页号:")));
   QSpinBox* number = new_number_box(1, std::max(1, page_count), current);
@@ -164,6 +166,7 @@ std::optional<print_margins> ask_margins(QWidget* parent, const print_margins& c
                                          const std::function<bool(const print_margins&)>& fits) {
   QDialog dialog(parent);
   dialog.setWindowTitle(QStringLiteral("页边距设置(单位: 0.1毫米)"));
+  prepare_modal_window(dialog);
   auto* layout = new QVBoxLayout(&dialog);
   auto* form = new QFormLayout;
   layout->addLayout(form);

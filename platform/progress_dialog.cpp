@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/modal_window.h"
+
 namespace {
 
 progress_dialog_hook& hook() {
@@ -40,7 +42,7 @@ struct progress_dialog::state {
     dialog = std::make_unique<QProgressDialog>(QString::fromUtf8(texts.task),
                                                QStringLiteral("取消"), 0, bar_steps, owner.data());
     dialog->setWindowTitle(QString::fromUtf8(texts.caption));
-    dialog->setWindowModality(Qt::ApplicationModal);
+    prepare_modal_window(*dialog);
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);
     dialog->setMinimumDuration(0);

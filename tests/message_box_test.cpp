@@ -1,5 +1,6 @@
-// The message boxes as a window manager shows them: the hints of their title bar and room
-// for their caption.
+// The message boxes as a window manager is asked to show them: the hints of their title bar,
+// room for their caption, a fixed size, and the window they belong to. What a real window
+// manager makes of them is window_manager_test's.
 #include "platform/message_box.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,10 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QSize>
 #include <QStyle>
+#include <QWidget>
+#include <QWindow>
 #include <array>
 #include <functional>
 #include <string>
@@ -17,7 +21,11 @@
 
 namespace {
 
+// A box belongs to the window it blocks: with no box in front and none active, the window of
+// the application that is shown.
 TEST(MessageBox, OnlyACloseButtonAndRoomForTheCaption) {
+  QWidget owner;
+  owner.show();
   struct box_case {
     const char* caption;
     std::function<void()> show;
@@ -36,6 +44,8 @@ TEST(MessageBox, OnlyACloseButtonAndRoomForTheCaption) {
     Qt::WindowFlags flags;
     int minimum_width = 0;
     int width = 0;
+    QSize minimum, maximum;
+    bool over_owner = false;
     QString caption;
     when_modal_opens([&](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
@@ -43,6 +53,11 @@ TEST(MessageBox, OnlyACloseButtonAndRoomForTheCaption) {
       flags = box->windowFlags();
       minimum_width = box->minimumWidth();
       width = box->width();
+      minimum = box->minimumSize();
+      maximum = box->maximumSize();
+      over_owner = box->parentWidget() == &owner && box->windowHandle() != nullptr &&
+                   box->windowHandle()->transientParent() == owner.windowHandle() &&
+                   box->windowModality() == Qt::ApplicationModal;
       caption = box->windowTitle();
       box->accept();
     });
@@ -60,6 +75,8 @@ TEST(MessageBox, OnlyACloseButtonAndRoomForTheCaption) {
     const int caption_width = QFontMetrics(title_font).horizontalAdvance(caption) + buttons;
     EXPECT_GE(minimum_width, caption_width);
     EXPECT_GE(width, minimum_width);
+    EXPECT_EQ(minimum, maximum);
+    EXPECT_TRUE(over_owner);
   }
 }
 
