@@ -22,6 +22,7 @@
 
 #include "platform/controls.h"
 #include "platform/grid_page_renderer.h"
+#include "platform/grid_style.h"
 #include "platform/grid_view.h"
 #include "platform/visual_style.h"
 
