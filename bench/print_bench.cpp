@@ -1,5 +1,6 @@
-// Rendering a whole sheet to PDF through the printing's page renderer, a block to a page, the
-// check of a printed document, and the preview of a big sheet: the time to its first painted
+// Rendering a whole sheet to PDF through the printing's page renderer, a block to a page, both
+// to a file and as a print job's document in memory with its progress dialog in place; the
+// check of a printed document; and the preview of a big sheet: the time to its first painted
 // page and the memory it adds.
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,9 @@
 #include "platform/grid_page_preview.h"
 #include "platform/grid_page_renderer.h"
 #include "platform/pdf_check.h"
+#include "platform/print_document.h"
 #include "platform/print_preview_dialog.h"
+#include "platform/progress_dialog.h"
 #include "sheet_window/sheet_layout.h"
 
 namespace {
@@ -51,9 +54,43 @@ void BM_render_sheet_to_pdf(benchmark::State& state) {
     pages = plan_grid_pages(g, printer, process_print_margins(), sheet_page_rows).page_count();
   }
   state.counters["pages"] = pages;
+  state.counters["pages_per_s"] =
+      benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(path).size());
 }
-BENCHMARK(BM_render_sheet_to_pdf)->Arg(90)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_render_sheet_to_pdf)
+    ->Arg(90)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+// A print job's document as printing draws it: in memory, page by page, each page reported to
+// a progress dialog, which opens after its delay as it does for the user.
+void BM_print_document(benchmark::State& state) {
+  grid g;
+  filled_sheet(g, static_cast<int32_t>(state.range(0)));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  prepare_printer(printer);
+  int32_t pages = 0;
+  qsizetype bytes = 0;
+  for (auto _ : state) {
+    progress_dialog progress(nullptr, print_progress_texts);
+    const print_document document =
+        draw_print_document(printer, g, sheet_page_rows, [&](int32_t drawn, int32_t all) {
+          pages = all;
+          return progress.report(drawn, all);
+        });
+    if (document.end != document_end::whole) state.SkipWithError("no whole document");
+    bytes = document.pdf.size();
+  }
+  state.counters["pages"] = pages;
+  state.counters["pages_per_s"] =
+      benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["pdf_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_print_document)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // What a print job adds to the rendering before it is sent: the document read back and checked
 // whole.

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -17,9 +18,27 @@ namespace {
 // name, value, name, value.
 constexpr auto dialog_options_key = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
-// A queue name may carry an instance ("queue/instance"); the print system knows the queue.
-std::string queue_of(const QPrinter& printer) {
-  return printer.printerName().section(QLatin1Char('/'), 0, 0).toStdString();
+// A printer's name may carry an instance of the user's lpoptions ("queue/instance"): the print
+// system knows the queue, and the instance is a set of options for it.
+struct destination {
+  std::string queue, instance;
+};
+
+destination destination_of(const QString& printer_name) {
+  return {printer_name.section(QLatin1Char('/'), 0, 0).toLocal8Bit().toStdString(),
+          printer_name.section(QLatin1Char('/'), 1).toLocal8Bit().toStdString()};
+}
+
+// The printer as the print system and the lpoptions describe it; null when it is unknown.
+cups_dest_t* named_dest(const destination& d) {
+  return cupsGetNamedDest(CUPS_HTTP_DEFAULT, d.queue.c_str(),
+                          d.instance.empty() ? nullptr : d.instance.c_str());
+}
+
+// The print system describes a printer among its options too (its state, its markers, where it
+// is); those are no options of a job.
+bool is_job_option(std::string_view name) {
+  return !name.starts_with("printer-") && !name.starts_with("marker-") && name != "device-uri";
 }
 
 bool sent(http_status_t status) {
@@ -28,8 +47,8 @@ bool sent(http_status_t status) {
 
 }  // namespace
 
-bool queue_accepts_jobs(const QString& queue) {
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.toLocal8Bit().constData(), nullptr);
+bool queue_accepts_jobs(const QString& printer_name) {
+  cups_dest_t* dest = named_dest(destination_of(printer_name));
   if (dest == nullptr) return false;
   const char* accepting =
       cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
@@ -74,11 +93,22 @@ job_options print_job_options(const QPrinter& printer) {
 }
 
 bool send_pdf_job(const QPrinter& printer, const QByteArray& pdf) {
-  const std::string queue = queue_of(printer), title = printer.docName().toStdString();
+  const destination d = destination_of(printer.printerName());
+  const std::string& queue = d.queue;
+  const std::string title = printer.docName().toStdString();
   cups_option_t* options = nullptr;
   int count = 0;
   for (const auto& [name, value] : print_job_options(printer))
     count = cupsAddOption(name.c_str(), value.c_str(), count, &options);
+  // What the dialog did not choose comes from the printer's lpoptions, an instance's included.
+  if (cups_dest_t* dest = named_dest(d)) {
+    for (int i = 0; i < dest->num_options; ++i) {
+      const cups_option_t& option = dest->options[i];
+      if (is_job_option(option.name) && cupsGetOption(option.name, count, options) == nullptr)
+        count = cupsAddOption(option.name, option.value, count, &options);
+    }
+    cupsFreeDests(1, dest);
+  }
   const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), title.c_str(), count, options);
   cupsFreeOptions(count, options);
   if (job <= 0) return false;

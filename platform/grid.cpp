@@ -129,6 +129,25 @@ void grid_set_range_read_only(grid& g, const grid_range& range, bool read_only) 
   for_range(g, range, [read_only](grid_cell& cell) { cell.read_only = read_only; });
 }
 
+void grid_set_range_tab_stop(grid& g, const grid_range& range, bool tab_stop) {
+  for_range(g, range, [tab_stop](grid_cell& cell) { cell.tab_stop = tab_stop; });
+}
+
+std::optional<grid_position> grid_tab_stop_from(const grid& g, grid_position from, bool forward) {
+  const auto count = static_cast<int64_t>(g.cells.size());
+  const auto columns = static_cast<int64_t>(g.columns);
+  // Cell indices in row order, clamped to one step outside the grid on either side.
+  const int64_t start = std::clamp<int64_t>(static_cast<int64_t>(from.row) * columns + from.column,
+                                            int64_t{-1}, count);
+  const int64_t step = forward ? 1 : -1;
+  for (int64_t i = start + step; i >= 0 && i < count; i += step) {
+    const grid_cell& cell = g.cells[static_cast<size_t>(i)];
+    if (cell.tab_stop && !cell.read_only)
+      return grid_position{static_cast<int32_t>(i / columns), static_cast<int32_t>(i % columns)};
+  }
+  return std::nullopt;
+}
+
 void grid_set_cell_content(grid& g, int32_t row, int32_t column, int32_t kind,
                            std::string_view text) {
   // Only text cells exist in this grid.

@@ -32,6 +32,8 @@ struct grid_cell {
   int32_t font_style = 0;   // grid_font_* bits
   int32_t alignment = grid_align_default;
   bool read_only = false;
+  // Tab and Shift+Tab stop at this cell while it is editable; they skip every other one.
+  bool tab_stop = false;
 };
 
 struct grid_range {
@@ -82,6 +84,7 @@ void grid_set_range_font_size(grid& g, const grid_range& range, int32_t height);
 void grid_set_range_font_style(grid& g, const grid_range& range, int32_t style);
 void grid_set_range_alignment(grid& g, const grid_range& range, int32_t alignment);
 void grid_set_range_read_only(grid& g, const grid_range& range, bool read_only);
+void grid_set_range_tab_stop(grid& g, const grid_range& range, bool tab_stop);
 
 // Kind grid_text_cell: a text cell; another kind does nothing. A number is stored as its shortest
 // decimal form of up to 13 significant digits. Colours, font, alignment and read-only state stay.
@@ -95,6 +98,15 @@ void grid_merge_cells(grid& g, int32_t first_row, int32_t first_column, int32_t 
                       int32_t last_column);
 void grid_set_row_height(grid& g, int32_t row, int32_t height);
 void grid_set_column_width(grid& g, int32_t column, int32_t width);
+
+// Where Tab goes from a cell: the next editable tab stop in row order (forward) or the one
+// before it, or nothing past the first and the last. A row of -1 stands before the grid's
+// first cell and a row of the row count after its last.
+struct grid_position {
+  int32_t row, column;
+  bool operator==(const grid_position&) const = default;
+};
+std::optional<grid_position> grid_tab_stop_from(const grid& g, grid_position from, bool forward);
 
 // For the view, the printing and tests.
 const grid_cell& grid_cell_at(const grid& g, int32_t row, int32_t column);

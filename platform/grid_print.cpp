@@ -1,23 +1,20 @@
 #include "platform/grid_print.h"
 
-#include <unistd.h>
-
 #include <QApplication>
-#include <QDir>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
+#include <QThread>
 #include <QWidget>
-#include <optional>
-#include <string_view>
 
 #include "platform/cups_job.h"
 #include "platform/grid_page_renderer.h"
 #include "platform/message_box.h"
-#include "platform/pdf_check.h"
+#include "platform/print_document.h"
+#include "platform/progress_dialog.h"
 
 namespace {
 
@@ -34,30 +31,39 @@ bool has_printer(const QPrinter& printer) {
          QPrinterInfo::availablePrinterNames().contains(printer.printerName());
 }
 
-// The job's document, drawn as the printer would draw it into a PDF file of our own in the
-// temporary folder and read back; nothing when it could not be written whole.
-std::optional<QByteArray> job_document(const QPrinter& printer, const grid& g,
-                                       int32_t rows_kept_together) {
-  QTemporaryFile file(QDir(QDir::tempPath()).filePath(QStringLiteral("tabrino-print-XXXXXX.pdf")));
-  if (!file.open()) return std::nullopt;
-  {
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(file.fileName());
-    pdf.setResolution(printer.resolution());
-    pdf.setPageLayout(printer.pageLayout());
-    pdf.setColorMode(printer.colorMode());
-    pdf.setDocName(printer.docName());
-    pdf.setCreator(printer.creator());
-    if (render_grid(pdf, g, rows_kept_together) != render_result::done) return std::nullopt;
-  }
-  // The PDF engine does not say when a write fails, so the file is judged by what it holds.
-  if (::fsync(file.handle()) != 0 || !file.seek(0)) return std::nullopt;
-  QByteArray document = file.readAll();
-  if (document.size() != file.size() ||
-      !pdf_is_whole(std::string_view(document.constData(), static_cast<size_t>(document.size()))))
-    return std::nullopt;
-  return document;
+// The print dialog over parent; false when it was cancelled. It is gone when this returns.
+bool print_dialog_accepted(QPrinter& printer, QWidget* parent) {
+  QPrintDialog dialog(&printer, parent);
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+  printer.setPrintRange(QPrinter::AllPages);
+  const hidden_print_choices hidden;
+  return dialog.exec() == QDialog::Accepted;
+}
+
+// The pages hold the thread for a while: before they do, the windows under a dialog that has
+// just closed are painted again, so that it does not seem to stay. The window system's answers
+// to the closing take a moment to come back. Input waits, so no handler runs meanwhile.
+void repaint_under_closed_dialog() {
+  constexpr qint64 answer_ms = 50;
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QThread::msleep(5);
+  } while (clock.elapsed() < answer_ms);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The job's document, drawn while a progress dialog over parent shows how far it has come.
+print_document drawn_with_progress(const QPrinter& printer, const grid& g, QWidget* parent,
+                                   int32_t rows_kept_together) {
+  progress_dialog progress(parent, print_progress_texts);
+  return draw_print_document(
+      printer, g, rows_kept_together,
+      [&progress](int32_t drawn, int32_t pages) { return progress.report(drawn, pages); });
 }
 
 void print_error_box() {
@@ -100,16 +106,7 @@ void margins_no_room_box() {
 
 print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent, QWidget* named_by,
                             int32_t rows_kept_together) {
-  QPrintDialog dialog(&printer, parent);
-  dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-  printer.setPrintRange(QPrinter::AllPages);
-  {
-    const hidden_print_choices hidden;
-    if (dialog.exec() != QDialog::Accepted) return print_outcome::cancelled;
-  }
+  if (!print_dialog_accepted(printer, parent)) return print_outcome::cancelled;
   if (!has_printer(printer)) {
     printer_error_box();
     return print_outcome::no_printer;
@@ -125,10 +122,15 @@ print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent, Q
     print_error_box();
     return print_outcome::page_failed;
   }
+  repaint_under_closed_dialog();
   // The job goes to the queue only once its whole document is at hand.
   printer.setDocName(job_name(named_by != nullptr ? named_by : parent));
-  const std::optional<QByteArray> document = job_document(printer, g, rows_kept_together);
-  if (!document || !send_pdf_job(printer, *document)) {
+  const print_document document = drawn_with_progress(printer, g, parent, rows_kept_together);
+  if (document.end == document_end::stopped) {
+    cmd_message_box("已取消打印", message_box_ok);
+    return print_outcome::stopped;
+  }
+  if (document.end != document_end::whole || !send_pdf_job(printer, document.pdf)) {
     print_error_box();
     return print_outcome::page_failed;
   }

@@ -9,7 +9,8 @@ class QPrinter;
 class QWidget;
 struct grid;
 
-// The print dialog, then every page; failures are reported in error boxes. window is the
+// The print dialog, then every page, with a progress dialog while they take long; failures are
+// reported in error boxes, and a print stopped with 取消 says so. window is the
 // one the grid sits in (the active window when null): the dialogs belong to it and the job
 // is named after its caption. rows_kept_together > 0 prints every block of that many rows on
 // one page (see plan_grid_pages).
@@ -17,10 +18,11 @@ void grid_print(const grid& g, QWidget* window = nullptr, int32_t rows_kept_toge
 // A modal preview window of the same pages; returns when the user closes it.
 void grid_print_preview(const grid& g, QWidget* window = nullptr, int32_t rows_kept_together = 0);
 
-// What became of one print, for the preview's own print button and for tests. page_failed is
-// also a document that could not be made whole and a job that the print system refused;
-// no_room is margins that leave the table no room on the job's paper.
-enum class print_outcome { cancelled, no_printer, no_room, page_failed, printed };
+// What became of one print, for the preview's own print button and for tests. cancelled is the
+// print dialog's; stopped is 取消 while the pages were drawn, before anything was sent.
+// page_failed is also a document that could not be made whole and a job that the print system
+// refused; no_room is margins that leave the table no room on the job's paper.
+enum class print_outcome { cancelled, no_printer, no_room, page_failed, stopped, printed };
 // grid_print on a given printer; the dialog belongs to parent, and the job is named after
 // named_by's window (parent's when null).
 print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent,

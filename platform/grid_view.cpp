@@ -1,12 +1,14 @@
 #include "platform/grid_view.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QHashFunctions>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -15,6 +17,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -77,6 +80,23 @@ class cell_delegate : public QStyledItemDelegate {
       found = fitted_sizes_.emplace(std::move(key), size).first;
     }
     if (found->second != cell.font.pixelSize()) cell.font.setPixelSize(found->second);
+  }
+
+  // Tab pressed while an answer is typed takes the answer, then moves as it does between
+  // cells, so that Ctrl+Tab and the ends of the sheet leave the grid from the editor too.
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor != nullptr && event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<const QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+        QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QCoreApplication::sendEvent(view_, &again);
+        return true;
+      }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
   }
 
   static QColor selection_tint(const QColor& own) {
@@ -167,6 +187,7 @@ class grid_table_model : public QAbstractTableModel {
   }
 
   const std::vector<grid_range>& spans() const { return spans_; }
+  const grid& source() const { return grid_; }
 
   void refresh() {
     if (!grid_.change_pending) return;
@@ -234,6 +255,45 @@ class grid_table_view : public QTableView {
   grid_table_model* grid_model = nullptr;
 
  protected:
+  // As in a spreadsheet, Tab and Shift+Tab go from one of the grid's tab stops to the next
+  // (past the last and before the first they leave the grid), and Ctrl+Tab and Ctrl+Shift+Tab
+  // leave it at once. A grid with no current cell starts at its first tab stop.
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+    if (action != MoveNext && action != MovePrevious)
+      return QTableView::moveCursor(action, modifiers);
+    if (grid_model == nullptr) return {};
+    const grid& g = grid_model->source();
+    const bool forward = action == MoveNext;
+    const QModelIndex current = currentIndex();
+    const grid_position from = current.isValid() ? grid_position{current.row(), current.column()}
+                               : forward         ? grid_position{-1, 0}
+                                                 : grid_position{g.rows, 0};
+    const std::optional<grid_position> to = grid_tab_stop_from(g, from, forward);
+    if (to) return model()->index(to->row, to->column);
+    // A grid without tab stops still gets a current cell when it takes the focus.
+    return current.isValid() ? QModelIndex() : QTableView::moveCursor(action, modifiers);
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && event->modifiers().testFlag(Qt::ControlModifier)) {
+      QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab &&
+                                  !event->modifiers().testFlag(Qt::ShiftModifier));
+      return;
+    }
+    // As in a spreadsheet, Delete and BackSpace empty the current cell when it is typeable;
+    // in its editor they erase characters.
+    const Qt::KeyboardModifiers others = event->modifiers() & ~Qt::KeypadModifier;
+    const bool erase = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
+    if (erase && others == Qt::NoModifier && state() != EditingState) {
+      const QModelIndex current = currentIndex();
+      if (current.isValid() && model()->flags(current).testFlag(Qt::ItemIsEditable))
+        model()->setData(current, QString(), Qt::EditRole);
+      return;
+    }
+    QTableView::keyPressEvent(event);
+  }
+
   void paintEvent(QPaintEvent* event) override {
     QTableView::paintEvent(event);
     const grid_table_model* model = grid_model;

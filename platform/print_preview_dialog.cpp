@@ -100,8 +100,13 @@ void PrintPreviewDialog::show_page(int page) {
 }
 
 void PrintPreviewDialog::print_sheet() {
-  grid_print_on(grid_, printer_, this, parentWidget(), rows_kept_together_);
+  // A paper that the margins were refused on is not kept, as in the page set-up.
+  const QPageLayout previous = printer_.pageLayout();
+  if (grid_print_on(grid_, printer_, this, parentWidget(), rows_kept_together_) ==
+      print_outcome::no_room)
+    printer_.setPageLayout(previous);
   preview_->update_pages();
+  update_indicator();
 }
 
 void PrintPreviewDialog::page_setup() {
@@ -152,7 +157,7 @@ std::optional<int> ask_page_number(QWidget* parent, int current, int page_count)
   QObject::connect(add_ok_cancel(dialog, buttons), &QPushButton::clicked, &dialog,
                    &QDialog::accept);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return number->value();
+  return number_box_value(number);
 }
 
 std::optional<print_margins> ask_margins(QWidget* parent, const print_margins& current,
@@ -189,7 +194,7 @@ std::optional<print_margins> ask_margins(QWidget* parent, const print_margins& c
     for (size_t i = 0; i < boxes.size(); ++i) boxes[i]->setValue(values[i]);
   });
   QObject::connect(add_ok_cancel(dialog, buttons), &QPushButton::clicked, &dialog, [&] {
-    for (size_t i = 0; i < fields.size(); ++i) *fields[i].second = boxes[i]->value();
+    for (size_t i = 0; i < fields.size(); ++i) *fields[i].second = number_box_value(boxes[i]);
     if (fits(chosen)) {
       dialog.accept();
       return;

@@ -30,15 +30,16 @@ int share_done(int64_t made, int64_t total) {
 
 struct progress_dialog::state {
   QPointer<QWidget> owner;
+  progress_texts texts{};
   QElapsedTimer clock;
   qint64 last_refresh = -1;  // ms on the clock; -1 until the dialog opens
   std::unique_ptr<QProgressDialog> dialog;
   bool cancelled = false;
 
   void open() {
-    dialog = std::make_unique<QProgressDialog>(QStringLiteral("正在生成题目…"),
+    dialog = std::make_unique<QProgressDialog>(QString::fromUtf8(texts.task),
                                                QStringLiteral("取消"), 0, bar_steps, owner.data());
-    dialog->setWindowTitle(QStringLiteral("生成题目"));
+    dialog->setWindowTitle(QString::fromUtf8(texts.caption));
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);
@@ -55,8 +56,10 @@ struct progress_dialog::state {
   }
 };
 
-progress_dialog::progress_dialog(QWidget* owner) : state_(std::make_unique<state>()) {
+progress_dialog::progress_dialog(QWidget* owner, progress_texts texts)
+    : state_(std::make_unique<state>()) {
   state_->owner = owner;
+  state_->texts = texts;
   state_->clock.start();
 }
 

@@ -14,10 +14,18 @@ inline constexpr int32_t progress_dialog_delay_ms = 500;
 // 取消 button, while the task reports often.
 inline constexpr int32_t progress_dialog_refresh_ms = 50;
 
+// What the dialog says: its caption and the task under way.
+struct progress_texts {
+  const char* caption;
+  const char* task;
+};
+inline constexpr progress_texts generation_progress_texts{"生成题目", "正在生成题目…"};
+inline constexpr progress_texts print_progress_texts{"打印", "正在打印…"};
+
 class progress_dialog {
  public:
   // The clock starts here; owner is the window that the dialog is modal over.
-  explicit progress_dialog(QWidget* owner);
+  explicit progress_dialog(QWidget* owner, progress_texts texts = generation_progress_texts);
   // Closes the dialog if it was shown.
   ~progress_dialog();
   progress_dialog(const progress_dialog&) = delete;

@@ -1,6 +1,9 @@
 // The generate button: checks the ranges, builds the pool and fills a fresh sheet.
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "commands/platform_commands.h"
 #include "generation/pool_building.h"
@@ -42,7 +45,7 @@ void fill_question_group(grid& sheet, int32_t row, int32_t question_column,
 }
 
 // How a generation ended: a random pool can give up, and 取消 stops any slow one. Either
-// way what was made fills the sheet.
+// way what was made fills the sheet, which a give-up leaves at the count asked for.
 enum class generation_end { filled, gave_up, cancelled };
 
 // A slow generation shows its progress; the dialog is closed before the sheet is laid.
@@ -53,6 +56,20 @@ generation_end generate_with_progress(application_window& app) {
       [&progress](int64_t made, int64_t total) { return progress.report(made, total); });
   if (progress.cancelled()) return generation_end::cancelled;
   return every_share_filled ? generation_end::filled : generation_end::gave_up;
+}
+
+// One draw for each question of the sheet, count in all; after a cancel the draws end
+// with the pool, which holds only what was made.
+std::vector<std::string> draw_questions(application_window& app, int32_t count,
+                                        generation_end end) {
+  std::vector<std::string> questions;
+  questions.reserve(static_cast<size_t>(std::max(count, 0)));
+  for (int32_t k = 0; k < count; ++k) {
+    std::string question = draw_question(app.arrays, app.settings);
+    if (question.empty() && end == generation_end::cancelled) break;
+    questions.push_back(std::move(question));
+  }
+  return questions;
 }
 
 std::string end_message(generation_end end, int32_t questions_on_sheet) {
@@ -92,15 +109,22 @@ void generate_button_handler(application_window& app) {
   global_arrays& arrays = app.arrays;
   rebuild_selected_operators(arrays.selected_operators, window);
   const generation_end end = generate_with_progress(app);
-  sheet_layout(window.高级表格, edit_box_integer(window.编辑框_题目数量));
 
-  // In sheet order: the k-th question drawn goes to serial number k.
+  // In sheet order: the k-th question drawn goes to serial number k. A pool that ran out
+  // leaves the later cells empty; a cancelled one lays the sheet out for what it made, as
+  // if that count had been asked for.
+  const std::vector<std::string> questions = draw_questions(app, count, end);
+  const auto questions_on_sheet = static_cast<int32_t>(
+      std::count_if(questions.begin(), questions.end(), [](const auto& q) { return !q.empty(); }));
+  const int32_t laid_out = end == generation_end::cancelled
+                               ? questions_on_sheet
+                               : edit_box_integer(window.编辑框_题目数量);
   grid& sheet = window.高级表格;
-  int32_t questions_on_sheet = 0;
-  walk_questions(count, [&](const question_place& at) {
-    const std::string question = draw_question(arrays, app.settings);
-    if (!question.empty()) ++questions_on_sheet;
-    fill_question_group(sheet, at.row, at.question_column, question);
+  sheet_layout(sheet, laid_out);
+  size_t next = 0;
+  walk_questions(laid_out, [&](const question_place& at) {
+    fill_question_group(sheet, at.row, at.question_column,
+                        next < questions.size() ? questions[next++] : std::string());
     return walk_step::next;
   });
 

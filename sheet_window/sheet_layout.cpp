@@ -44,6 +44,7 @@ void sheet_layout(grid& g, int32_t n) {
     grid_set_range_alignment(g, {r, c, r, c}, grid_align_centre);
     grid_set_cell_content(g, r, at.question_column, grid_text_cell, "");
     grid_set_cell_content(g, r, at.answer_column, grid_text_cell, "");
+    grid_set_range_tab_stop(g, {r, at.answer_column, r, at.answer_column}, true);
     return walk_step::next;
   });
 }

@@ -69,6 +69,8 @@ void walk_questions(int32_t count, Visit&& visit) {
 }
 
 // Empties the grid and lays out an empty sheet for n questions (one sheet page for n <= 0).
+// The answer cells of the serial numbers are the grid's tab stops: in row order they run in
+// serial-number order, so Tab follows the numbers.
 void sheet_layout(grid& g, int32_t n);
 // The title and header rows of the sheet page whose title is at row title_row, and the
 // column widths.

@@ -4,8 +4,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <array>
@@ -18,11 +22,15 @@
 #include <vector>
 
 #include "commands/platform_commands.h"
+#include "generation/drawable_pool.h"
 #include "generation/pool_building.h"
+#include "modal_driver.h"
 #include "platform/controls.h"
 #include "platform/grid.h"
+#include "platform/grid_page_renderer.h"
 #include "platform/grid_view.h"
 #include "platform/message_box.h"
+#include "platform/print_preview_dialog.h"
 #include "platform/progress_dialog.h"
 #include "sheet_window/application_entry.h"
 #include "sheet_window/main_window.h"
@@ -364,8 +372,7 @@ TEST_F(GenerateProgress, FastGenerationsShowNoDialog) {
 
 // Sums up to 150 of operands up to 32767: about one attempt in 90,000 qualifies, so
 // 9,000 questions take many seconds. 取消 keeps the questions made so far: they fill the
-// first cells, the rest stay empty, and the box says the generation was cancelled and how
-// many questions the sheet holds.
+// sheet, and the box says the generation was cancelled and how many questions it holds.
 TEST_F(GenerateProgress, CancelFillsWhatWasMadeAndSaysSo) {
   settings_row row;
   row.count = "9000";
@@ -386,12 +393,107 @@ TEST_F(GenerateProgress, CancelFillsWhatWasMadeAndSaysSo) {
   EXPECT_EQ(boxes[0].caption, "信息：");
   EXPECT_EQ(boxes[0].text, "已取消生成,试卷上保留已生成的 " + std::to_string(made) + " 道题");
   EXPECT_FALSE(boxes[0].error_icon);
-  EXPECT_EQ(grid_prop_row_count(sheet()), (9000 + 89) / 90 * 32);
-  for (int32_t s = 1; s <= 9000; ++s) {
+  EXPECT_EQ(grid_prop_row_count(sheet()), (made + 89) / 90 * 32);
+  for (int32_t s = 1; s <= made; ++s) {
     SCOPED_TRACE(s);
-    EXPECT_EQ(question_at(s).empty(), s > made);
+    EXPECT_FALSE(question_at(s).empty());
     expect_question_styled(s);
   }
+}
+
+// The preview of the sheet on screen, opened with its button: its page indicator, and the
+// footer of its last page printed to a PDF file as pdftotext reads it.
+struct previewed_pages {
+  std::string indicator;
+  std::string last_footer;
+};
+
+previewed_pages preview_of_sheet() {
+  previewed_pages seen;
+  when_modal_opens([&seen](QWidget* modal) {
+    auto* preview = dynamic_cast<PrintPreviewDialog*>(modal);
+    if (preview == nullptr) {
+      ADD_FAILURE() << "no print preview opened";
+      modal->close();
+      return;
+    }
+    seen.indicator = preview->indicator_text().toStdString();
+    preview->reject();
+  });
+  QTest::mouseClick(window().按钮_打印预览.widget, Qt::LeftButton);
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  prepare_printer(printer);
+  const int32_t pages =
+      plan_grid_pages(sheet(), printer, process_print_margins(), sheet_page_rows).page_count();
+  if (render_grid(printer, sheet(), sheet_page_rows) != render_result::done) return seen;
+  QProcess pdftotext;
+  const QString last = QString::number(pages);
+  pdftotext.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-raw"), QStringLiteral("-f"), last, QStringLiteral("-l"), last,
+                   path, QStringLiteral("-")});
+  if (!pdftotext.waitForFinished(60000)) return seen;
+  const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+  const QRegularExpression footer(QStringLiteral("第 \\d+ 页 / 共 \\d+ 页"));
+  seen.last_footer = footer.match(text).captured().toStdString();
+  return seen;
+}
+
+// 取消 after some 2,602 of 100,000 questions: the sheet is the one that asking for the
+// questions made would have given, with the questions in the order they were drawn, and the
+// preview and the printed footers count its pages. The pool made is read as the dialog is
+// cancelled, and the draws that follow start from a seed of the test's.
+TEST_F(GenerateProgress, ACancelledSheetIsLaidOutForTheQuestionsMade) {
+  settings_row row;
+  row.count = "100000";
+  row.operand_max = "32767";
+  row.answer_max = "400";
+  enter_settings(row);
+  constexpr uint32_t draw_seed = 4711;
+  text_array made_pool;
+  press_when = [&made_pool](int64_t made) {
+    if (made < 2602) return false;
+    made_pool = window_arrays().two_operand_pool.remaining_entries();
+    cmd_set_random_seed(draw_seed);
+    return true;
+  };
+  click_generate();
+
+  ASSERT_FALSE(shown.empty());
+  const auto made = static_cast<int32_t>(made_pool.size());
+  ASSERT_EQ(shown.back().first, made);
+  ASSERT_LT(made, 100000);
+  EXPECT_EQ(messages, std::vector<std::string>{"已取消生成,试卷上保留已生成的 " +
+                                               std::to_string(made) + " 道题"});
+
+  const int32_t pages = (made + questions_per_page - 1) / questions_per_page;
+  EXPECT_EQ(grid_prop_row_count(sheet()), pages * sheet_page_rows);
+  drawable_pool pool(made_pool);
+  cmd_set_random_seed(draw_seed);
+  for (int32_t s = 1; s <= made; ++s) {
+    SCOPED_TRACE(s);
+    std::string drawn;
+    pool.draw(drawn);
+    ASSERT_EQ(question_at(s), drawn);
+    const cell_place at = place_of(s);
+    ASSERT_EQ(grid_get_cell_content(sheet(), at.row, at.number_column), std::to_string(s));
+    expect_question_styled(s);
+  }
+  // The rest of the last sheet page is as a layout for that count leaves it.
+  const cell_place after = place_of(made + 1);
+  if (after.page < pages) {
+    EXPECT_EQ(grid_get_cell_content(sheet(), after.row, after.number_column), "");
+    expect_group_untouched(made + 1);
+  }
+
+  const previewed_pages preview = preview_of_sheet();
+  EXPECT_EQ(preview.indicator, "1 / " + std::to_string(pages));
+  EXPECT_EQ(preview.last_footer,
+            "第 " + std::to_string(pages) + " 页 / 共 " + std::to_string(pages) + " 页");
 }
 
 // A new sheet shows from its title row, wherever the last one was scrolled to.

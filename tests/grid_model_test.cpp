@@ -1,5 +1,5 @@
 // The grid model without a toolkit: range clamping, no-ops, reads outside the grid, row
-// count, clearing, number formatting, merged cells and the counting of changes.
+// count, clearing, number formatting, tab stops, merged cells and the counting of changes.
 #include "platform/grid.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 
 namespace {
+
 // Counts the cells that a range operation gave font height 18.
 int32_t count_touched(const grid& g) {
   int32_t touched = 0;
@@ -171,9 +172,11 @@ TEST(GridShape, ClearReappliesTheDesignValues) {
   grid_set_cell_content(g, 40, 2, grid_text_cell, "x");
   grid_set_range_back_colour(g, {0, 0, 63, 8}, 0x000000FF);
   grid_set_range_read_only(g, {0, 0, 63, 8}, true);
+  grid_set_range_tab_stop(g, {0, 2, 63, 2}, true);
   grid_set_row_height(g, 32, 40);
   grid_set_column_width(g, 1, 150);
   grid_clear(g);
+  EXPECT_FALSE(grid_cell_at(g, 10, 2).tab_stop);
   EXPECT_EQ(grid_prop_row_count(g), 64);
   EXPECT_EQ(grid_prop_column_count(g), 9);
   EXPECT_EQ(grid_merged_range_at(g, 32, 4), nullptr);
@@ -183,6 +186,38 @@ TEST(GridShape, ClearReappliesTheDesignValues) {
   EXPECT_FALSE(grid_cell_at(g, 10, 1).read_only);
   EXPECT_EQ(grid_row_height(g, 32), grid_default_row_height);
   EXPECT_EQ(grid_column_width(g, 1), grid_default_column_width);
+}
+
+// Tab stops are the editable cells marked as such, in row order; every other cell, a
+// marked read-only one included, is passed over.
+TEST(GridTabStop, TheNextAndPreviousEditableTabStopsInRowOrder) {
+  grid g;
+  grid_set_range_tab_stop(g, {1, 2, 1, 2}, true);
+  grid_set_range_tab_stop(g, {1, 5, 1, 5}, true);
+  grid_set_range_read_only(g, {1, 5, 1, 5}, true);
+  grid_set_range_tab_stop(g, {3, 0, 3, 0}, true);
+  grid_set_range_tab_stop(g, {31, 8, 31, 8}, true);
+  grid_set_range_tab_stop(g, {31, 8, 31, 8}, false);
+  const struct {
+    const char* name;
+    grid_position from;
+    bool forward;
+    std::optional<grid_position> to;
+  } cases[] = {
+      {"from before the grid", {-1, 0}, true, grid_position{1, 2}},
+      {"past a read-only tab stop", {1, 2}, true, grid_position{3, 0}},
+      {"from a cell that is no tab stop", {1, 3}, true, grid_position{3, 0}},
+      {"after the last", {3, 0}, true, std::nullopt},
+      {"from after the grid", {32, 0}, false, grid_position{3, 0}},
+      {"back past a read-only tab stop", {3, 0}, false, grid_position{1, 2}},
+      {"back from a cell that is no tab stop", {2, 7}, false, grid_position{1, 2}},
+      {"before the first", {1, 2}, false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(grid_tab_stop_from(g, c.from, c.forward), c.to);
+  }
+  EXPECT_EQ(grid_tab_stop_from(grid{}, {-1, 0}, true), std::nullopt);
 }
 
 TEST(GridMerge, MergedRangesCoverTheirCellsAndGoWithTheirRows) {

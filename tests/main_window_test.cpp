@@ -1,5 +1,6 @@
-// The main window as start-up leaves it, and the input rules of its edit boxes, driven
-// with key presses and pastes on the real widgets offscreen.
+// The main window as start-up leaves it, the input rules of its edit boxes and the keys that
+// move through and clear the grid, driven with key presses and pastes on the real widgets
+// offscreen.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include "platform/message_box.h"
 #include "sheet_window/application_entry.h"
 #include "sheet_window/main_window.h"
+#include "sheet_window/sheet_layout.h"
 #include "window_driver.h"
 
 namespace {
@@ -320,6 +323,176 @@ TEST_F(MainWindow, TabSelectsTheWholeTextOfEveryEditBox) {
         << box->widget->objectName().toStdString();
   }
   EXPECT_TRUE(messages_.empty());
+}
+
+// The grid on screen, with serial number s's answer cell made current: the keys below go to
+// whatever has the focus, as a user's do.
+class GridKeys : public MainWindow {
+ protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    view = w().窗口.widget->findChild<QTableView*>();
+    ASSERT_NE(view, nullptr);
+  }
+
+  // A sheet of 180 questions, as generated, or as laid out with its question cells still
+  // typeable.
+  void make_sheet(bool generated) {
+    if (generated) {
+      edit_box_prop_content(w().编辑框_题目数量, "180");
+      QTest::mouseClick(w().按钮_生成题目.widget, Qt::LeftButton);
+    } else {
+      sheet_layout(sheet(), 180);
+    }
+    refresh_grid_views();
+  }
+
+  void go_to_answer(int32_t serial) {
+    const cell_place at = place_of(serial);
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(at.row, at.answer_column));
+    ASSERT_TRUE(view->hasFocus());
+  }
+
+  // Enter closes a cell's editor from the event loop: it runs after every key.
+  void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    QApplication::processEvents();
+  }
+
+  // Key by key: the first opens the cell's editor, which takes the focus and the rest.
+  void type(const char* text) {
+    for (const char* c = text; *c != 0; ++c)
+      QTest::keyClicks(QApplication::focusWidget(), QString(QLatin1Char(*c)));
+  }
+
+  // The serial number whose answer cell is current, 0 for any other cell.
+  int32_t current_answer() const {
+    const QModelIndex current = view->currentIndex();
+    for (int32_t s = 1; s <= 180; ++s) {
+      const cell_place at = place_of(s);
+      if (current.row() == at.row && current.column() == at.answer_column) return s;
+    }
+    return 0;
+  }
+
+  std::string answer_text(int32_t serial) const {
+    const cell_place at = place_of(serial);
+    return grid_get_cell_content(sheet(), at.row, at.answer_column).value_or("<outside>");
+  }
+
+  QTableView* view = nullptr;
+};
+
+// Tab and Shift+Tab go from answer cell to answer cell in serial-number order, from one
+// sheet page on to the next, past the question cells, typeable ones included.
+TEST_F(GridKeys, TabAndShiftTabStepThroughTheAnswerCellsInSerialOrder) {
+  const struct {
+    int32_t from;
+    bool back;
+    int32_t to;
+  } steps[] = {
+      {1, false, 2}, {2, false, 3}, {3, false, 4},  {89, false, 90},  {90, false, 91},
+      {2, true, 1},  {4, true, 3},  {91, true, 90}, {180, true, 179},
+  };
+  for (const bool generated : {false, true}) {
+    make_sheet(generated);
+    for (const auto& step : steps) {
+      SCOPED_TRACE(std::string(generated ? "generated, " : "laid out, ") +
+                   std::to_string(step.from) + (step.back ? " Shift+Tab" : " Tab"));
+      go_to_answer(step.from);
+      if (step.back) {
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+      } else {
+        press(Qt::Key_Tab);
+      }
+      EXPECT_TRUE(view->hasFocus());
+      EXPECT_EQ(current_answer(), step.to);
+    }
+  }
+}
+
+// Typing an answer and pressing Tab keeps the answer and goes on to the next one, so a
+// pupil's answers take one Tab each.
+TEST_F(GridKeys, TypedAnswersAreKeptAndTabGoesOn) {
+  make_sheet(true);
+  go_to_answer(1);
+  for (const char* typed : {"3", "14", "5"}) {
+    type(typed);
+    press(Qt::Key_Tab);
+  }
+  EXPECT_EQ(answer_text(1), "3");
+  EXPECT_EQ(answer_text(2), "14");
+  EXPECT_EQ(answer_text(3), "5");
+  EXPECT_EQ(current_answer(), 4);
+}
+
+// The keyboard leaves the grid: Ctrl+Tab for the control after it, Ctrl+Shift+Tab for the
+// one before it, from any answer cell and while an answer is being typed; Tab past the last
+// answer cell and Shift+Tab before the first as well.
+TEST_F(GridKeys, CtrlTabAndTheEndsOfTheSheetLeaveTheGrid) {
+  make_sheet(true);
+  QWidget* after = w().编辑框_题目数量.widget;
+  QWidget* before = w().按钮_导出试卷.widget;
+  const struct {
+    const char* name;
+    int32_t from;
+    const char* typed;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QWidget* reached;
+  } rows[] = {
+      {"Ctrl+Tab", 50, nullptr, Qt::Key_Tab, Qt::ControlModifier, after},
+      {"Ctrl+Shift+Tab", 50, nullptr, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+       before},
+      {"Ctrl+Tab while typing", 7, "12", Qt::Key_Tab, Qt::ControlModifier, after},
+      {"Ctrl+Shift+Tab while typing", 8, "9", Qt::Key_Backtab,
+       Qt::ControlModifier | Qt::ShiftModifier, before},
+      {"Tab from the last answer", 180, nullptr, Qt::Key_Tab, Qt::NoModifier, after},
+      {"Shift+Tab from the first answer", 1, nullptr, Qt::Key_Backtab, Qt::ShiftModifier, before},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    go_to_answer(row.from);
+    if (row.typed != nullptr) type(row.typed);
+    press(row.key, row.modifiers);
+    EXPECT_EQ(QApplication::focusWidget(), row.reached);
+    if (row.typed != nullptr) {
+      EXPECT_EQ(answer_text(row.from), row.typed);
+    }
+  }
+}
+
+// From the last control, Tab comes into the grid at the first answer cell of a new sheet.
+TEST_F(GridKeys, TabFromTheControlsComesToTheFirstAnswer) {
+  make_sheet(true);
+  w().按钮_导出试卷.widget->setFocus();
+  press(Qt::Key_Tab);
+  EXPECT_TRUE(view->hasFocus());
+  EXPECT_EQ(current_answer(), 1);
+}
+
+// Delete empties an answer cell as BackSpace does; neither touches a question.
+TEST_F(GridKeys, DeleteAndBackspaceClearATypedAnswer) {
+  make_sheet(true);
+  for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+    SCOPED_TRACE(key == Qt::Key_Delete ? "Delete" : "BackSpace");
+    go_to_answer(20);
+    type("42");
+    press(Qt::Key_Return);
+    ASSERT_EQ(answer_text(20), "42");
+    go_to_answer(20);
+    press(key);
+    press(Qt::Key_Return);
+    EXPECT_EQ(answer_text(20), "");
+
+    const cell_place at = place_of(20);
+    const std::string question = *grid_get_cell_content(sheet(), at.row, at.question_column);
+    view->setCurrentIndex(view->model()->index(at.row, at.question_column));
+    press(key);
+    press(Qt::Key_Return);
+    EXPECT_EQ(*grid_get_cell_content(sheet(), at.row, at.question_column), question);
+  }
 }
 
 TEST_F(MainWindow, TheImportButtonCannotBeClicked) {

@@ -1,6 +1,7 @@
 // The number boxes of the preview's dialogs, typed into as a user does: the key goes to
 // the widget that has the focus, and a box that got the focus as its dialog opened, or by
-// Tab, has its text replaced by what is typed.
+// Tab, has its text replaced by what is typed, and a number out of range becomes the nearest
+// one in range.
 #include "platform/number_box.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +32,13 @@ QPushButton* button_named(QWidget* parent, const char* caption) {
   return nullptr;
 }
 
-// Keys for the dialog's focused widget: a text to type, or a key to press.
+// Keys for the dialog's focused widget: a text to type, or a key to press; or a button of
+// the dialog pressed as its shortcut does, which leaves the focus where it is.
 struct key_step {
   const char* text = nullptr;
   Qt::Key key = Qt::Key_unknown;
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+  const char* button = nullptr;
 };
 
 // The dialog takes the focus when the window system makes it active, which may come a few
@@ -46,7 +49,9 @@ void press(QWidget* modal, const std::vector<key_step>& keys) {
   for (const key_step& step : keys) {
     QWidget* focused = QApplication::focusWidget();
     ASSERT_NE(focused, nullptr) << "nothing has the focus";
-    if (step.text != nullptr) {
+    if (step.button != nullptr) {
+      button_named(modal, step.button)->click();
+    } else if (step.text != nullptr) {
       QTest::keyClicks(focused, QString::fromUtf8(step.text));
     } else {
       QTest::keyClick(focused, step.key, step.modifiers);
@@ -57,6 +62,7 @@ void press(QWidget* modal, const std::vector<key_step>& keys) {
 const key_step tab{nullptr, Qt::Key_Tab};
 const key_step back_tab{nullptr, Qt::Key_Backtab, Qt::ShiftModifier};
 const key_step enter{nullptr, Qt::Key_Return};
+const key_step ok_by_shortcut{nullptr, Qt::Key_unknown, Qt::NoModifier, "确定(&O)"};
 
 class PreviewDialogs : public testing::Test {
  protected:
@@ -84,7 +90,7 @@ TEST_F(PreviewDialogs, TypingIntoThePageJumpReplacesThePageShown) {
       {"typed as it opens", {{"2"}, enter}, 2},
       {"typed after Tab and back", {tab, back_tab, {"1"}, enter}, 1},
       {"cleared and typed", {{nullptr, Qt::Key_Backspace}, {"4"}, enter}, 4},
-      {"a page past the last is not taken", {{"9"}, enter}, 3},
+      {"a page past the last is the last", {{"9"}, enter}, 4},
   }};
   for (const jump_case& row : cases) {
     SCOPED_TRACE(row.name);
@@ -108,14 +114,56 @@ TEST_F(PreviewDialogs, TypingIntoThePageJumpReplacesThePageShown) {
   }
 }
 
+// Every key typed is kept, so a number out of range is never read as a shorter one: on
+// leaving the box it becomes the nearest page.
+TEST_F(PreviewDialogs, APageOutOfRangeBecomesTheNearestPage) {
+  grid long_sheet;
+  sheet_layout(long_sheet, 100000);
+  struct jump_case {
+    const char* name;
+    std::vector<key_step> keys;
+    int page;
+  };
+  const std::array<jump_case, 6> cases{{
+      {"far past the last page", {{"99999"}, enter}, 1112},
+      {"one digit past the last page", {{"1500"}, enter}, 1112},
+      {"past the last page, 确定 pressed from the box", {{"1500"}, ok_by_shortcut}, 1112},
+      {"zero", {{"0"}, enter}, 1},
+      {"below zero", {{"-7"}, enter}, 1},
+      {"within the pages", {{"1111"}, enter}, 1111},
+  }};
+  for (const jump_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    PrintPreviewDialog dialog(long_sheet, nullptr, sheet_page_rows);
+    dialog.show();
+    ASSERT_EQ(dialog.preview()->page_count(), 1112);
+    button_named(&dialog, "下页")->click();
+    ASSERT_EQ(dialog.indicator_text(), QStringLiteral("2 / 1112"));
+    when_modal_opens([&](QWidget* modal) {
+      press(modal, row.keys);
+      if (modal->isVisible()) {
+        ADD_FAILURE() << "the number was refused";
+        button_named(modal, "取消(&C)")->click();
+      }
+    });
+    button_named(&dialog, "到指定页")->click();
+    EXPECT_EQ(dialog.indicator_text().toStdString(), std::to_string(row.page) + " / 1112");
+  }
+}
+
 TEST_F(PreviewDialogs, TypingIntoTheMarginsReplacesTheirValues) {
   struct margins_case {
     const char* name;
     std::vector<key_step> keys;
     print_margins kept;
   };
-  const std::array<margins_case, 3> cases{{
+  const std::array<margins_case, 6> cases{{
       {"top typed as it opens", {{"300"}, enter}, {300, 60, 40, 40, 20, 20, 20}},
+      {"a top past the largest margin", {{"3000"}, enter}, {2000, 60, 40, 40, 20, 20, 20}},
+      {"a footer past the largest margin, 确定 pressed from the box",
+       {tab, tab, tab, tab, tab, {"99999"}, ok_by_shortcut},
+       {60, 60, 40, 40, 20, 2000, 20}},
+      {"a header below nothing", {tab, tab, tab, tab, {"-15"}, enter}, {60, 60, 40, 40, 0, 20, 20}},
       {"bottom and left after Tab",
        {tab, {"100"}, tab, {"250"}, enter},
        {60, 100, 250, 40, 20, 20, 20}},

@@ -8,16 +8,22 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -35,6 +41,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -46,6 +53,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -86,6 +94,12 @@ std::string run(const std::string& command) {
   return out;
 }
 
+int read_pdf_pages(const std::string& file) {
+  const std::string info = run("pdfinfo '" + file + "'");
+  const size_t pages_at = info.find("Pages:");
+  return pages_at == std::string::npos ? 0 : std::atoi(info.c_str() + pages_at + 6);
+}
+
 struct printed_pdf {
   int pages = 0;
   std::vector<std::string> page_texts;  // pdftotext -raw, one entry per page
@@ -93,9 +107,7 @@ struct printed_pdf {
 
 printed_pdf read_pdf(const std::string& file) {
   printed_pdf pdf;
-  const std::string info = run("pdfinfo '" + file + "'");
-  const size_t pages_at = info.find("Pages:");
-  if (pages_at != std::string::npos) pdf.pages = std::atoi(info.c_str() + pages_at + 6);
+  pdf.pages = read_pdf_pages(file);
   std::stringstream text(run("pdftotext -raw '" + file + "' - 2>/dev/null"));
   std::string page;
   while (std::getline(text, page, '\f'))
@@ -170,6 +182,11 @@ class print_queue {
       QThread::msleep(50);
     }
     return {};
+  }
+  // The lpoptions that this process reads, as text; empty removes them.
+  bool set_lpoptions(const std::string& text) const {
+    if (text.empty()) return QFile::remove(root_.filePath(QStringLiteral("etc/lpoptions")));
+    return write_file(QStringLiteral("etc/lpoptions"), text);
   }
   bool set_accepting(bool accepting) const {
     return QProcess::execute(accepting ? "cupsaccept" : "cupsreject", {name()}) == 0;
@@ -291,6 +308,8 @@ class print_queue {
     // no test ever reaches the machine's scheduler.
     const QString socket = root_.filePath(QStringLiteral("cups.sock"));
     qputenv("CUPS_SERVER", socket.toLocal8Bit());
+    // The client's lpoptions are the tests' own too: those of the scheduler's configuration.
+    qputenv("CUPS_SERVERROOT", root_.filePath(QStringLiteral("etc")).toLocal8Bit());
     cupsSetServer(nullptr);
     for (const char* needed :
          {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/lib/cups/filter/pdftopdf"})
@@ -481,6 +500,13 @@ class PrintTest : public ::testing::Test {
     process_print_margins() = default_print_margins;
   }
   QString pdf_path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+  // The one box shown since boxes was last cleared: an error box "错误" with this text.
+  void expect_one_error_box(const std::string& text) const {
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "错误");
+    EXPECT_EQ(boxes[0].text, text);
+    EXPECT_TRUE(boxes[0].error_icon);
+  }
 
   QTemporaryDir dir;
   std::vector<modal_box> boxes;
@@ -882,6 +908,11 @@ class QueueTest : public PrintTest {
     if (!queue().ready()) GTEST_SKIP() << "no print queue: " << queue().reason();
   }
   static print_queue& queue() { return print_queue::instance(); }
+  // A job is made before the print returns, if at all; so once it has returned, the
+  // scheduler's list of every job it has had, finished and cancelled ones included, is proof.
+  static void expect_no_job_since(const std::vector<int>& before) {
+    EXPECT_EQ(queue().jobs(), before) << "a job reached the queue";
+  }
 };
 
 // A page's text without its spaces and line ends, and each Chinese character drawn twice in a
@@ -989,12 +1020,9 @@ TEST_F(QueueTest, AQueueThatRefusesJobsGivesThePrintError) {
   const print_outcome outcome = grid_print_on(g, printer, nullptr);
   queue().set_accepting(true);
   EXPECT_EQ(outcome, print_outcome::page_failed);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].caption, "错误");
-  EXPECT_EQ(boxes[0].text, "打印表格出错,请检查打印设置或稍候重试!");
-  EXPECT_TRUE(boxes[0].error_icon);
+  expect_one_error_box("打印表格出错,请检查打印设置或稍候重试!");
   EXPECT_TRUE(run("lpstat -o " + queue().name().toStdString()).empty());
-  EXPECT_EQ(queue().jobs(), before);
+  expect_no_job_since(before);
 }
 
 // The widgets of a print dialog that the user can see, its options shown.
@@ -1092,10 +1120,7 @@ TEST_F(QueueTest, PageSetupOffersNoMarginsAndItsPaperTakesEffect) {
     const QRectF page = preview.preview()->page_area(1);
     EXPECT_EQ(page.width() > page.height(), !row.refused);
     if (row.refused) {
-      ASSERT_EQ(boxes.size(), 1u);
-      EXPECT_EQ(boxes[0].caption, "错误");
-      EXPECT_EQ(boxes[0].text, "页边距太大,纸上已放不下表格,请减小页边距!");
-      EXPECT_TRUE(boxes[0].error_icon);
+      expect_one_error_box("页边距太大,纸上已放不下表格,请减小页边距!");
       EXPECT_EQ(preview.preview()->page_count(), upright_pages);
       continue;
     }
@@ -1290,36 +1315,296 @@ class small_temp_folder {
   QByteArray previous_;
 };
 
-// Printing writes its document to the temporary folder first; one that is cut there never
-// reaches the queue, whether the folder fills at its end or near its start.
-class WholeJobAsRoot : public QueueTest {};
+// Calls back on every event of a kind that an object gets, for as long as this lives.
+class event_watch : public QObject {
+ public:
+  event_watch(QObject* watched, QEvent::Type type, std::function<void()> call)
+      : watched_(watched), type_(type), call_(std::move(call)) {
+    watched_->installEventFilter(this);
+  }
+  ~event_watch() override {
+    if (watched_ != nullptr) watched_->removeEventFilter(this);
+  }
 
-TEST_F(WholeJobAsRoot, ADocumentCutInTheTemporaryFolderReachesNoQueue) {
-  struct room_case {
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (object == watched_ && event->type() == type_) call_();
+    return false;
+  }
+
+ private:
+  QPointer<QObject> watched_;
+  QEvent::Type type_;
+  std::function<void()> call_;
+};
+
+// An environment variable set for as long as this lives.
+class temporary_environment {
+ public:
+  temporary_environment(const char* name, const std::string& value)
+      : name_(name), had_(qEnvironmentVariableIsSet(name)), previous_(qgetenv(name)) {
+    qputenv(name, QByteArray::fromStdString(value));
+  }
+  ~temporary_environment() {
+    if (had_)
+      qputenv(name_, previous_);
+    else
+      qunsetenv(name_);
+  }
+  temporary_environment(const temporary_environment&) = delete;
+  temporary_environment& operator=(const temporary_environment&) = delete;
+
+ private:
+  const char* name_;
+  bool had_;
+  QByteArray previous_;
+};
+
+// No file of this process grows past bytes for as long as this lives: a write past it fails,
+// and the signal that would end the process is ignored meanwhile.
+class file_size_limit {
+ public:
+  explicit file_size_limit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limited = previous_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~file_size_limit() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previous_handler_);
+  }
+  file_size_limit(const file_size_limit&) = delete;
+  file_size_limit& operator=(const file_size_limit&) = delete;
+
+ private:
+  rlimit previous_{};
+  void (*previous_handler_)(int) = nullptr;
+};
+
+// A print killed while its pages are drawn leaves nothing behind: no file in the temporary
+// folder, no job on the queue. The print runs in a program of its own, which is killed once it
+// says it is drawing.
+TEST_F(QueueTest, APrintKilledPartWayLeavesNothing) {
+  const QString temporary = dir.filePath(QStringLiteral("tmp"));
+  ASSERT_TRUE(QDir().mkpath(temporary));
+  const std::vector<int> before = queue().jobs();
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("TMPDIR"), temporary);
+  // Else the toolkit makes its own runtime folder in the temporary one.
+  const QString runtime = dir.filePath(QStringLiteral("runtime"));
+  ASSERT_TRUE(QDir().mkpath(runtime));
+  QFile::setPermissions(runtime,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  child.setProcessEnvironment(environment);
+  child.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+  child.start(QStringLiteral(PRINT_JOB_CHILD), {QStringLiteral("100000")});
+  ASSERT_TRUE(child.waitForStarted());
+  QByteArray said;
+  while (!said.contains("drawing") && child.waitForReadyRead(60000)) said += child.readAll();
+  ASSERT_TRUE(said.contains("drawing")) << said.toStdString();
+  child.kill();
+  ASSERT_TRUE(child.waitForFinished());
+  EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+  EXPECT_TRUE(QDir(temporary).isEmpty())
+      << QDir(temporary)
+             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+             .join(' ')
+             .toStdString();
+  expect_no_job_since(before);
+}
+
+// The progress dialog of a print, when it opens: what it says, and its share.
+struct shown_progress {
+  bool shown = false;
+  QString caption, label, bar_text, button;
+};
+
+shown_progress progress_shown(QWidget* modal) {
+  shown_progress seen;
+  auto* dialog = qobject_cast<QProgressDialog*>(modal);
+  if (dialog == nullptr) return seen;
+  seen.shown = true;
+  seen.caption = dialog->windowTitle();
+  seen.label = dialog->findChild<QLabel*>()->text();
+  seen.bar_text = dialog->findChild<QProgressBar*>()->text();
+  if (auto* cancel = dialog->findChild<QPushButton*>()) seen.button = cancel->text();
+  return seen;
+}
+
+// A print of 100,000 questions shows its progress while its 1,112 pages are drawn; 取消 or
+// Escape stops it, says so, and sends nothing; left alone it prints every page.
+TEST_F(QueueTest, ABigSheetsPrintShowsItsProgressAndCanBeStopped) {
+  struct stop_case {
     const char* name;
-    qint64 free_bytes;
+    const char* stop;  // "取消", "Escape", or nothing to let it finish
+    print_outcome outcome;
   };
-  const std::array<room_case, 2> cases{{{"512 KiB free", 512 * 1024}, {"16 KiB free", 16 * 1024}}};
+  const std::array<stop_case, 3> cases{{
+      {"取消 at once", "取消", print_outcome::stopped},
+      {"Escape at once", "Escape", print_outcome::stopped},
+      {"left to finish", nullptr, print_outcome::printed},
+  }};
+  const started_application app;
+  QWidget* window = app->window.窗口.widget;
+  window->show();
   grid g;
-  lay_out(g, 10000);
-  for (const room_case& row : cases) {
+  lay_out(g, 100000);
+  for (const stop_case& row : cases) {
     SCOPED_TRACE(row.name);
     boxes.clear();
-    const small_temp_folder small(dir.filePath(QStringLiteral("small")), row.free_bytes);
-    if (!small.reason().empty()) GTEST_SKIP() << small.reason();
+    const std::vector<int> before = queue().jobs();
+    const int64_t drawn_before = grid_pages_drawn();
+    shown_progress seen;
+    QPointer<QWidget> progress;
+    when_modal_opens([&](QWidget* print_dialog) {
+      when_modal_opens(
+          [&](QWidget* modal) {
+            seen = progress_shown(modal);
+            progress = modal;
+            if (row.stop == nullptr) return;
+            if (std::string(row.stop) == "Escape") {
+              modal->activateWindow();
+              EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
+              QTest::keyClick(modal, Qt::Key_Escape);
+            } else {
+              QTest::mouseClick(modal->findChild<QPushButton*>(), Qt::LeftButton);
+            }
+          },
+          120000);
+      static_cast<QDialog*>(print_dialog)->accept();
+    });
+    QPrinter printer(QPrinter::HighResolution);
+    EXPECT_EQ(grid_print_on(g, printer, window, nullptr, sheet_page_rows), row.outcome);
+    ASSERT_TRUE(seen.shown) << "no progress dialog";
+    EXPECT_EQ(seen.caption, QStringLiteral("打印"));
+    EXPECT_EQ(seen.label, QStringLiteral("正在打印…"));
+    EXPECT_EQ(seen.button, QStringLiteral("取消"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+%$")).match(seen.bar_text).hasMatch())
+        << seen.bar_text.toStdString();
+    EXPECT_TRUE(progress.isNull() || !progress->isVisible()) << "the progress dialog stays";
+    if (row.outcome == print_outcome::stopped) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].caption, "信息：");
+      EXPECT_EQ(boxes[0].text, "已取消打印");
+      EXPECT_FALSE(boxes[0].error_icon);
+      EXPECT_LT(grid_pages_drawn() - drawn_before, 1112);
+      expect_no_job_since(before);
+      continue;
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+    const queued_job job = queue().wait_for_new_job(before, 300000);
+    ASSERT_FALSE(job.pdf.empty()) << "the queue printed no PDF";
+    EXPECT_EQ(read_pdf_pages(job.pdf), 1112);
+    EXPECT_EQ(count_of(without_doubles(run("pdftotext -raw -f 1112 -l 1112 '" + job.pdf + "' -")),
+                       "第1112页/共1112页"),
+              1);
+  }
+}
+
+// The window under the print dialog is painted again before the pages take the thread, so
+// that the closed dialog does not seem to stay on the screen meanwhile.
+TEST_F(QueueTest, TheWindowUnderThePrintDialogIsPaintedBeforeThePagesAreDrawn) {
+  const started_application app;
+  QWidget* window = app->window.窗口.widget;
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  // When the dialog goes, the window system asks for the window beneath to be painted again;
+  // the test asks for it in the same way, and notes how many pages were drawn when it is.
+  std::vector<int64_t> drawn_at_paint;
+  const event_watch painted(window, QEvent::Paint,
+                            [&] { drawn_at_paint.push_back(grid_pages_drawn()); });
+  int64_t drawn_at_close = -1;
+  when_modal_opens([&](QWidget* dialog) {
+    const event_watch hidden(dialog, QEvent::Hide, [&] {
+      drawn_at_close = grid_pages_drawn();
+      drawn_at_paint.clear();
+      window->update();
+    });
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  grid g;
+  lay_out(g, 3000);
+  QPrinter printer(QPrinter::HighResolution);
+  EXPECT_EQ(grid_print_on(g, printer, window, nullptr, sheet_page_rows), print_outcome::printed);
+  ASSERT_FALSE(drawn_at_paint.empty()) << "the window was not painted";
+  EXPECT_EQ(drawn_at_paint.front(), drawn_at_close) << "painted only after pages were drawn";
+}
+
+// The process's current folder for as long as this lives.
+class current_folder {
+ public:
+  explicit current_folder(const QString& path) : previous_(QDir::currentPath()) {
+    EXPECT_TRUE(QDir::setCurrent(path));
+  }
+  ~current_folder() { QDir::setCurrent(previous_); }
+  current_folder(const current_folder&) = delete;
+  current_folder& operator=(const current_folder&) = delete;
+
+ private:
+  QString previous_;
+};
+
+// A temporary folder that cannot hold a document: one that is missing, and one that is full.
+class NoTemporaryFolderAsRoot : public QueueTest {};
+
+TEST_F(NoTemporaryFolderAsRoot, PrintingNeedsNoTemporaryFolderAndLeavesNoFile) {
+  struct folder_case {
+    const char* name;
+    bool full;  // else TMPDIR names a folder that does not exist
+  };
+  const std::array<folder_case, 2> cases{{{"missing", false}, {"full", true}}};
+  grid g;
+  lay_out(g, 10000);
+  // The document once went where the current folder is, when TMPDIR named no folder.
+  const QString empty_current = dir.filePath(QStringLiteral("current"));
+  ASSERT_TRUE(QDir().mkpath(empty_current));
+  const current_folder in_empty(empty_current);
+  for (const folder_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    boxes.clear();
+    std::optional<small_temp_folder> full;
+    std::optional<temporary_environment> missing;
+    if (row.full) {
+      full.emplace(dir.filePath(QStringLiteral("small")), 0);
+      if (!full->reason().empty()) GTEST_SKIP() << full->reason();
+    } else {
+      missing.emplace("TMPDIR", dir.filePath(QStringLiteral("missing")).toStdString());
+    }
     const std::vector<int> before = queue().jobs();
     when_modal_opens([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
     QPrinter printer(QPrinter::HighResolution);
-    EXPECT_EQ(grid_print_on(g, printer, nullptr), print_outcome::page_failed);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "错误");
-    EXPECT_EQ(boxes[0].text, "打印表格出错,请检查打印设置或稍候重试!");
-    EXPECT_TRUE(boxes[0].error_icon);
-    // No job at all, not even one cancelled later; and the cut file is gone.
-    QThread::msleep(500);
-    EXPECT_EQ(queue().jobs(), before);
-    EXPECT_EQ(small.files(), QStringList{QStringLiteral("filler")});
+    EXPECT_EQ(grid_print_on(g, printer, nullptr, nullptr, sheet_page_rows), print_outcome::printed);
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+    const queued_job job = queue().wait_for_new_job(before);
+    ASSERT_FALSE(job.pdf.empty()) << "the queue printed no PDF";
+    EXPECT_EQ(read_pdf(job.pdf).pages, 112);
+    if (full) {
+      EXPECT_EQ(full->files(), QStringList{QStringLiteral("filler")});
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+    EXPECT_TRUE(QDir(empty_current).isEmpty());
   }
+}
+
+// The PDF engine does not say when a write fails: a document cut short, here by the limit of a
+// file's size, is found out and never reaches the queue.
+TEST_F(QueueTest, ADocumentCutShortReachesNoQueue) {
+  grid g;
+  lay_out(g, 10000);
+  const std::vector<int> before = queue().jobs();
+  {
+    const file_size_limit small(64 * 1024);
+    when_modal_opens([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+    QPrinter printer(QPrinter::HighResolution);
+    EXPECT_EQ(grid_print_on(g, printer, nullptr, nullptr, sheet_page_rows),
+              print_outcome::page_failed);
+  }
+  expect_one_error_box("打印表格出错,请检查打印设置或稍候重试!");
+  expect_no_job_since(before);
 }
 
 // The paper of the job is the one the margins must fit, wherever it was chosen.
@@ -1345,12 +1630,12 @@ TEST_F(QueueTest, MarginsThatLeaveNoRoomOnThePrintedPaperPrintNothing) {
     a5.paper = "A5";
     answer_print_dialog(a5);
     row.print();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "错误");
-    EXPECT_EQ(boxes[0].text, "页边距太大,纸上已放不下表格,请减小页边距!");
-    EXPECT_TRUE(boxes[0].error_icon);
-    QThread::msleep(500);
-    EXPECT_EQ(queue().jobs(), before);
+    expect_one_error_box("页边距太大,纸上已放不下表格,请减小页边距!");
+    expect_no_job_since(before);
+    // The preview keeps the paper that its sheet fits on, A4, as page set-up does.
+    EXPECT_EQ(preview.indicator_text(), QStringLiteral("1 / 1"));
+    const QRectF page = preview.preview()->page_area(1);
+    EXPECT_NEAR(page.height() / page.width(), 297.0 / 210.0, 0.01);
   }
 }
 
@@ -1550,15 +1835,60 @@ TEST_F(PrintTest, MarginsThatLeaveNoRoomAreRefusedAndThePreviousOnesKept) {
     EXPECT_EQ(still_open, row.refused);
     if (row.refused) {
       EXPECT_EQ(process_print_margins(), default_print_margins);
-      ASSERT_EQ(boxes.size(), 1u);
-      EXPECT_EQ(boxes[0].caption, "错误");
-      EXPECT_TRUE(boxes[0].error_icon);
+      expect_one_error_box("页边距太大,纸上已放不下表格,请减小页边距!");
       EXPECT_EQ(dialog.indicator_text(), QStringLiteral("1 / 4"));
     } else {
       EXPECT_TRUE(boxes.empty());
       EXPECT_EQ(process_print_margins().top, row.values[0]);
     }
   }
+}
+
+// An instance of the lpoptions ("queue/instance") prints on its queue with its own options;
+// what the print dialog chooses still wins.
+TEST_F(QueueTest, APrinterInstancePrintsWithItsOwnOptions) {
+  struct instance_case {
+    const char* name;
+    int copies;  // chosen in the print dialog; 0 leaves the dialog's own
+    int pages;   // in the PDF the queue's device received
+    std::map<std::string, std::string> attributes;
+  };
+  const std::array<instance_case, 2> cases{{
+      {"the instance's options", 0, 2, {{"copies", "2"}, {"media", "A5"}, {"job-priority", "20"}}},
+      {"copies chosen in the dialog", 3, 3, {{"copies", "3"}, {"media", "A5"}}},
+  }};
+  ASSERT_TRUE(queue().set_lpoptions("Dest " + queue().name().toStdString() +
+                                    "/draft media=A5 copies=2 job-priority=20\n"));
+  const QString instance = queue().name() + QStringLiteral("/draft");
+  ASSERT_TRUE(QPrinterInfo::availablePrinterNames().contains(instance));
+  grid g;
+  lay_out(g, 90);
+  for (const instance_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    boxes.clear();
+    const std::vector<int> before = queue().jobs();
+    when_modal_opens([&](QWidget* modal) {
+      if (auto* printers = part_of<QComboBox>(modal, "printers"))
+        printers->setCurrentIndex(printers->findText(instance));
+      if (auto* copies = part_of<QSpinBox>(modal, "copies"); copies && row.copies > 0)
+        copies->setValue(row.copies);
+      static_cast<QDialog*>(modal)->accept();
+    });
+    QPrinter printer(QPrinter::HighResolution);
+    EXPECT_EQ(grid_print_on(g, printer, nullptr, nullptr, sheet_page_rows), print_outcome::printed);
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+    const queued_job job = queue().wait_for_new_job(before);
+    ASSERT_FALSE(job.pdf.empty()) << "the queue printed no PDF";
+    std::map<std::string, std::string> expected = row.attributes;
+    expected["job-printer-uri"] = "ipp://localhost/printers/" + queue().name().toStdString();
+    for (const auto& [name, value] : expected) {
+      const auto found = job.attributes.find(name);
+      EXPECT_EQ(found != job.attributes.end() ? found->second : "(none)", value) << name;
+    }
+    EXPECT_NE(run("pdfinfo '" + job.pdf + "'").find("(A5)"), std::string::npos);
+    EXPECT_EQ(read_pdf(job.pdf).pages, row.pages);
+  }
+  queue().set_lpoptions("");
 }
 
 }  // namespace

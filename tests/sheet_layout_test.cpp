@@ -30,6 +30,7 @@ void expect_question_rows(const grid& g, int32_t n) {
       EXPECT_EQ(cell.text_colour, 0x00000000u);
       EXPECT_EQ(cell.font_style, 0);
       EXPECT_EQ(grid_merged_range_at(g, r, c), nullptr);
+      EXPECT_EQ(cell.tab_stop, c % 3 == 2 && serial <= n);
       if (c % 3 == 0 && serial <= n) {
         EXPECT_EQ(cell.text, std::to_string(serial));
         EXPECT_EQ(cell.font_height, 18);
@@ -65,6 +66,7 @@ void expect_page_headers(const grid& g) {
       EXPECT_EQ(cell.font_style, 1);
       EXPECT_EQ(cell.alignment, 2);
       EXPECT_TRUE(cell.read_only);
+      EXPECT_FALSE(cell.tab_stop);
     } else if (r % 32 == 1) {
       for (int32_t c = 0; c < 9; ++c) {
         const grid_cell& cell = grid_cell_at(g, r, c);
@@ -73,6 +75,7 @@ void expect_page_headers(const grid& g) {
         EXPECT_EQ(cell.font_style, 0);
         EXPECT_EQ(cell.alignment, 2);
         EXPECT_TRUE(cell.read_only);
+        EXPECT_FALSE(cell.tab_stop);
         EXPECT_EQ(grid_merged_range_at(g, r, c), nullptr);
       }
     }
@@ -168,6 +171,26 @@ TEST(SheetGeometry, SerialNumbersSitWhereTheSheetNumbersThem) {
 }
 
 // Serial numbers visited, with the visit's answer chosen per serial number.
+// Tab goes from answer cell to answer cell in serial-number order, on across the sheet
+// pages, and back the same way.
+TEST(SheetGeometry, TabStopsRunInSerialOrder) {
+  grid g;
+  const int32_t n = 181;  // ends in the first group of a third sheet page
+  sheet_layout(g, n);
+  std::vector<grid_position> forward;
+  for (auto at = grid_tab_stop_from(g, {-1, 0}, true); at; at = grid_tab_stop_from(g, *at, true))
+    forward.push_back(*at);
+  std::vector<grid_position> backward;
+  for (auto at = grid_tab_stop_from(g, {grid_prop_row_count(g), 0}, false); at;
+       at = grid_tab_stop_from(g, *at, false))
+    backward.insert(backward.begin(), *at);
+  std::vector<grid_position> answers;
+  for (int32_t s = 1; s <= n; ++s)
+    answers.push_back({place_of_serial(s).row, place_of_serial(s).answer_column});
+  EXPECT_EQ(forward, answers);
+  EXPECT_EQ(backward, answers);
+}
+
 std::vector<int32_t> walked(int32_t count, walk_step (*answer)(int32_t serial)) {
   std::vector<int32_t> serials;
   walk_questions(count, [&](const question_place& at) {
