@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/grid.h"
-#include "platform/grid_view.h"
+#include "platform/grid_style.h"
 
 namespace {
 
@@ -59,6 +59,132 @@ double tallest_block(const grid& g, int32_t rows) {
   for (int32_t first = 0; rows > 0 && first < grid_prop_row_count(g); first += rows)
     tallest = std::max(tallest, rows_height(g, first, rows));
   return tallest;
+}
+
+// Where one page's rows and columns lie, in the plan's units.
+struct page_geometry {
+  int32_t first = 0, end = 0;    // the page's grid rows, end excluded
+  std::vector<double> column_x;  // every column's left edge, then the table's right edge
+  std::vector<double> row_top;   // every row's top from first on, then the last row's bottom
+  double scale = 1;
+  int32_t column_count() const { return static_cast<int32_t>(column_x.size()) - 1; }
+};
+
+page_geometry measure_page(const grid& g, const grid_page_plan& plan, int32_t page) {
+  page_geometry geometry;
+  geometry.first = plan.first_rows[page];
+  geometry.end = page + 1 < plan.page_count() ? plan.first_rows[page + 1] : plan.row_count;
+  geometry.scale = plan.scale;
+  for (const double edge : column_edges(g))
+    geometry.column_x.push_back(plan.left + edge * plan.scale);
+  geometry.row_top.assign(static_cast<size_t>(geometry.end - geometry.first) + 1, plan.table_top);
+  for (int32_t r = geometry.first; r < geometry.end; ++r)
+    geometry.row_top[r - geometry.first + 1] =
+        geometry.row_top[r - geometry.first] + grid_row_height(g, r) * plan.scale;
+  return geometry;
+}
+
+// A cell as drawn on a page: a merged cell is one, with its first cell's content.
+struct page_cell {
+  const grid_cell* cell;
+  QRectF box;
+};
+
+// The page's cells in rows, left to right. A merged cell is drawn once, from its first cell;
+// on a later page the rest of it starts over.
+std::vector<page_cell> page_cells(const grid& g, const page_geometry& geometry) {
+  const int32_t first = geometry.first, end = geometry.end, columns = geometry.column_count();
+  std::vector<page_cell> cells;
+  for (int32_t r = first; r < end; ++r) {
+    for (int32_t c = 0; c < columns; ++c) {
+      int32_t source_row = r, last_row = r, last_column = c;
+      if (const grid_range* merged = grid_merged_range_at(g, r, c)) {
+        const int32_t top_here = std::max(merged->first_row, first);
+        if (r != top_here || c != merged->first_column) continue;
+        source_row = merged->first_row;
+        last_row = std::min(merged->last_row, end - 1);
+        last_column = std::min(merged->last_column, columns - 1);
+      }
+      cells.push_back({&grid_cell_at(g, source_row, c),
+                       QRectF(QPointF(geometry.column_x[c], geometry.row_top[r - first]),
+                              QPointF(geometry.column_x[last_column + 1],
+                                      geometry.row_top[last_row - first + 1]))});
+      c = last_column;
+    }
+  }
+  return cells;
+}
+
+// The cell fonts of one page, each height and style made once.
+class page_fonts {
+ public:
+  page_fonts(const QPaintDevice& device, double scale) : device_(device), scale_(scale) {}
+
+  const QFont& at(int32_t height, int32_t style) {
+    for (const auto& [made, font] : fonts_)
+      if (made.height == height && made.style == style) return font;
+    fonts_.emplace_back(key{height, style}, device_font(device_, scale_, height, style));
+    return fonts_.back().second;
+  }
+
+ private:
+  struct key {
+    int32_t height, style;
+  };
+  const QPaintDevice& device_;
+  double scale_;
+  std::vector<std::pair<key, QFont>> fonts_;
+};
+
+// Every cell's background and text.
+void draw_cells(QPainter& painter, const std::vector<page_cell>& cells, double scale) {
+  page_fonts fonts(*painter.device(), scale);
+  for (const auto& [cell, box] : cells) {
+    if (cell->back_colour != grid_default_back_colour)
+      painter.fillRect(box, grid_colour(cell->back_colour));
+    if (cell->text.empty()) continue;
+    const QString text =
+        QString::fromUtf8(cell->text.data(), static_cast<qsizetype>(cell->text.size()));
+    // A little room at the side a text leans on; a centred text may use the whole width.
+    const QRectF text_box = cell->alignment == grid_align_centre
+                                ? box
+                                : box.adjusted(text_padding * scale, 0, -text_padding * scale, 0);
+    painter.setFont(grid_fitting_font(fonts.at(cell->font_height, cell->font_style), text,
+                                      text_box.width(), painter.device()));
+    painter.setPen(grid_colour(cell->text_colour));
+    painter.drawText(
+        text_box,
+        Qt::TextSingleLine | Qt::AlignVCenter | grid_horizontal_alignment(cell->alignment), text);
+  }
+}
+
+// The table's top and left edge, then every cell's right and bottom edge, one grid pixel wide.
+void draw_grid_lines(QPainter& painter, const std::vector<page_cell>& cells,
+                     const page_geometry& geometry) {
+  std::vector<QLineF> lines;
+  if (geometry.end > geometry.first && geometry.column_count() > 0) {
+    const double left = geometry.column_x.front(), right = geometry.column_x.back();
+    const double top = geometry.row_top.front(), bottom = geometry.row_top.back();
+    lines.emplace_back(left, top, right, top);
+    lines.emplace_back(left, top, left, bottom);
+  }
+  for (const page_cell& cell : cells) {
+    lines.emplace_back(cell.box.topRight(), cell.box.bottomRight());
+    lines.emplace_back(cell.box.bottomLeft(), cell.box.bottomRight());
+  }
+  QPen pen(Qt::black);
+  pen.setWidthF(geometry.scale);
+  painter.setPen(pen);
+  painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+}
+
+// "第 1 页 / 共 3 页" centred in the footer's band across the paper.
+void draw_footer(QPainter& painter, const grid_page_plan& plan, int32_t page) {
+  painter.setFont(footer_font(*painter.device(), plan.scale));
+  painter.setPen(Qt::black);
+  painter.drawText(QRectF(0, plan.footer_top, plan.paper_width, plan.footer_height),
+                   Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+                   QStringLiteral("第 %1 页 / 共 %2 页").arg(page + 1).arg(plan.page_count()));
 }
 
 }  // namespace
@@ -149,81 +275,11 @@ int64_t grid_pages_drawn() {
 
 void render_grid_page(QPainter& painter, const grid& g, const grid_page_plan& plan, int32_t page) {
   ++pages_drawn;
-  const QPaintDevice& device = *painter.device();
-  const int32_t first = plan.first_rows[page];
-  const int32_t end = page + 1 < plan.page_count() ? plan.first_rows[page + 1] : plan.row_count;
-  const int32_t columns = grid_prop_column_count(g);
-  const std::vector<double> edges = column_edges(g);
-  const double s = plan.scale;
-  auto x_of = [&](int32_t column) { return plan.left + edges[column] * s; };
-
-  std::vector<double> row_top(static_cast<size_t>(end - first) + 1, plan.table_top);
-  for (int32_t r = first; r < end; ++r)
-    row_top[r - first + 1] = row_top[r - first] + grid_row_height(g, r) * s;
-
-  struct font_key {
-    int32_t height, style;
-  };
-  std::vector<std::pair<font_key, QFont>> fonts;
-  auto font_for = [&](int32_t height, int32_t style) -> const QFont& {
-    for (const auto& [key, font] : fonts)
-      if (key.height == height && key.style == style) return font;
-    fonts.emplace_back(font_key{height, style}, device_font(device, s, height, style));
-    return fonts.back().second;
-  };
-
-  std::vector<QLineF> lines;
-  if (end > first && columns > 0) {
-    lines.emplace_back(x_of(0), row_top.front(), x_of(columns), row_top.front());
-    lines.emplace_back(x_of(0), row_top.front(), x_of(0), row_top.back());
-  }
-  for (int32_t r = first; r < end; ++r) {
-    for (int32_t c = 0; c < columns; ++c) {
-      int32_t source_row = r, last_row = r, last_column = c;
-      if (const grid_range* merged = grid_merged_range_at(g, r, c)) {
-        // A merged cell is drawn once, from its first cell; on a later page its rest starts over.
-        const int32_t top_here = std::max(merged->first_row, first);
-        if (r != top_here || c != merged->first_column) continue;
-        source_row = merged->first_row;
-        c = merged->first_column;
-        last_row = std::min(merged->last_row, end - 1);
-        last_column = std::min(merged->last_column, columns - 1);
-      }
-      const grid_cell& cell = grid_cell_at(g, source_row, c);
-      const QRectF box(QPointF(x_of(c), row_top[r - first]),
-                       QPointF(x_of(last_column + 1), row_top[last_row - first + 1]));
-      if (cell.back_colour != grid_default_back_colour)
-        painter.fillRect(box, grid_colour(cell.back_colour));
-      if (!cell.text.empty()) {
-        const QString text =
-            QString::fromUtf8(cell.text.data(), static_cast<qsizetype>(cell.text.size()));
-        // A little room at the side a text leans on; a centred text may use the whole width.
-        const QRectF text_box = cell.alignment == grid_align_centre
-                                    ? box
-                                    : box.adjusted(text_padding * s, 0, -text_padding * s, 0);
-        painter.setFont(grid_fitting_font(font_for(cell.font_height, cell.font_style), text,
-                                          text_box.width(), painter.device()));
-        painter.setPen(grid_colour(cell.text_colour));
-        painter.drawText(
-            text_box,
-            Qt::TextSingleLine | Qt::AlignVCenter | grid_horizontal_alignment(cell.alignment),
-            text);
-      }
-      lines.emplace_back(box.topRight(), box.bottomRight());
-      lines.emplace_back(box.bottomLeft(), box.bottomRight());
-      c = last_column;
-    }
-  }
-  QPen pen(Qt::black);
-  pen.setWidthF(s);  // one pixel of the grid
-  painter.setPen(pen);
-  painter.drawLines(lines.data(), static_cast<int>(lines.size()));
-
-  painter.setFont(footer_font(device, s));
-  painter.setPen(Qt::black);
-  painter.drawText(QRectF(0, plan.footer_top, plan.paper_width, plan.footer_height),
-                   Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
-                   QStringLiteral("第 %1 页 / 共 %2 页").arg(page + 1).arg(plan.page_count()));
+  const page_geometry geometry = measure_page(g, plan, page);
+  const std::vector<page_cell> cells = page_cells(g, geometry);
+  draw_cells(painter, cells, plan.scale);
+  draw_grid_lines(painter, cells, geometry);
+  draw_footer(painter, plan, page);
 }
 
 render_result render_grid(QPrinter& printer, const grid& g, int32_t rows_kept_together) {
