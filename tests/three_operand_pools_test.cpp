@@ -13,7 +13,6 @@
 #include "commands/platform_commands.h"
 #include "generation/operand_zero_checks.h"
 #include "generation/question_text.h"
-#include "generation/text_separators.h"
 #include "generation/three_operand_pools.h"
 #include "generation/two_operand_pools.h"
 #include "progress_log.h"
