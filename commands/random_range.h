@@ -13,10 +13,18 @@ inline uint32_t& random_generator_state() {
   return state;
 }
 
+inline constexpr uint32_t random_multiplier = 214013u;
+inline constexpr uint32_t random_increment = 2531011u;
+
+// The 15-bit value that a state gives.
+inline int32_t random_value_of(uint32_t state) {
+  return static_cast<int32_t>((state >> 16) & 0x7FFFu);
+}
+
 // The next 15-bit value after state, which moves on.
 inline int32_t next_random_value(uint32_t& state) {
-  state = state * 214013u + 2531011u;
-  return static_cast<int32_t>((state >> 16) & 0x7FFFu);
+  state = state * random_multiplier + random_increment;
+  return random_value_of(state);
 }
 
 // The bounds of one cmd_random_number call, prepared so that a draw costs a
@@ -36,6 +44,26 @@ class random_range {
     if (span_ == 1) return lo_;
     if (values_ == 1) return lo_ + remainder(static_cast<uint32_t>(next_random_value(state)));
     return lo_ + wide_draw(state);
+  }
+
+  // Two draws in a row, first then second, on the process's generator. Where each takes
+  // one step, the state after two steps follows from the state before them by a step of
+  // its own, so the second draw need not wait for the first.
+  void draw_two(int32_t& first, int32_t& second) const {
+    uint32_t& state = random_generator_state();
+    if (values_ != 1 || span_ == 1) {
+      first = draw(state);
+      second = draw(state);
+      return;
+    }
+    constexpr uint32_t two_steps_multiplier = random_multiplier * random_multiplier;
+    constexpr uint32_t two_steps_increment =
+        random_multiplier * random_increment + random_increment;
+    const uint32_t one_step = state * random_multiplier + random_increment;
+    const uint32_t two_steps = state * two_steps_multiplier + two_steps_increment;
+    state = two_steps;
+    first = lo_ + remainder(static_cast<uint32_t>(random_value_of(one_step)));
+    second = lo_ + remainder(static_cast<uint32_t>(random_value_of(two_steps)));
   }
 
  private:

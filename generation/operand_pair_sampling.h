@@ -122,8 +122,9 @@ share_end sample_pair_share(const random_range& operand, const candidate_rules& 
   int32_t rejections = 0;
   do {
     if (!reporter.go_on(made)) return share_end::stopped;
-    int32_t a = operand.draw();
-    int32_t b = operand.draw();
+    int32_t a = 0;
+    int32_t b = 0;
+    operand.draw_two(a, b);
     if constexpr (kind == operator_kind::sub || kind == operator_kind::div) {
       if (a < b) std::swap(a, b);
     }

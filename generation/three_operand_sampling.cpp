@@ -167,14 +167,14 @@ void fill_prefix_share(question_pool& pool, const std::vector<prefix>& prefixes,
     const prefix_attempt attempt = ahead.take();
     const prefix& p = records[attempt.i];
     if (passes<op>(p, attempt.c, limits)) {
-      pool.emplace_back(question_builder()
-                            .number(p.a)
-                            .text(text_of(p.kind))
-                            .number(p.b)
-                            .text(text_of(op))
-                            .number(attempt.c)
-                            .text("=")
-                            .view());
+      question_builder()
+          .number(p.a)
+          .text(text_of(p.kind))
+          .number(p.b)
+          .text(text_of(op))
+          .number(attempt.c)
+          .text("=")
+          .append_to(pool);
       rejections = 0;
     } else if (++rejections >= max_consecutive_rejections) {
       return;
@@ -254,14 +254,14 @@ void fill_division_share(question_pool& pool, const text_array& operators,
                  in_answer_range(v, limits.answer_min, limits.answer_max);
     }
     if (accepted) {
-      pool.emplace_back(question_builder()
-                            .number(f.p)
-                            .text("÷")
-                            .number(x)
-                            .text(o)
-                            .number(attempt.c)
-                            .text("=")
-                            .view());
+      question_builder()
+          .number(f.p)
+          .text("÷")
+          .number(x)
+          .text(o)
+          .number(attempt.c)
+          .text("=")
+          .append_to(pool);
       rejections = 0;
     } else if (++rejections >= max_consecutive_rejections) {
       return;

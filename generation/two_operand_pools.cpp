@@ -56,7 +56,6 @@ bool sample_two_operand_questions(question_pool& pool, const text_array& operato
   return sample_operand_pairs(
       operators, limits, count_per_operator, progress,
       [&pool](operator_kind kind, int32_t a, int32_t b) {
-        pool.emplace_back(
-            question_builder().number(a).text(text_of(kind)).number(b).text("=").view());
+        question_builder().number(a).text(text_of(kind)).number(b).text("=").append_to(pool);
       });
 }

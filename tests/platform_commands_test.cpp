@@ -544,7 +544,14 @@ TEST(RandomRange, DrawsWhatCmdRandomNumberDraws) {
       std::vector<int32_t> on_copy;
       for (int k = 0; k < 300; ++k) on_copy.push_back(range.draw(ahead));
       std::vector<int32_t> on_process;
-      for (int k = 0; k < 300; ++k) on_process.push_back(range.draw());
+      for (int k = 0; k < 200; ++k) on_process.push_back(range.draw());
+      for (int k = 0; k < 50; ++k) {
+        int32_t first = 0;
+        int32_t second = 0;
+        range.draw_two(first, second);
+        on_process.push_back(first);
+        on_process.push_back(second);
+      }
       EXPECT_EQ(on_copy, expected);
       EXPECT_EQ(on_process, expected);
       EXPECT_EQ(ahead, random_generator_state());
