@@ -16,16 +16,6 @@
 
 namespace {
 
-// A prefix a op b as numbers, with its value as the text evaluator gives it: attempts draw
-// the same prefixes again and again, and a candidate is judged from these numbers; only
-// an accepted question is written as text.
-struct prefix {
-  int32_t a;
-  int32_t b;
-  float value;
-  operator_kind kind;
-};
-
 // The evaluator's value of the two-operand text a op b: the operation in double precision,
 // rounded to single precision. A sampled "÷" never has the divisor 0.
 float prefix_value(operator_kind kind, int32_t a, int32_t b) {
@@ -46,12 +36,44 @@ float prefix_value(operator_kind kind, int32_t a, int32_t b) {
   return -1.0f;
 }
 
-// A product a×b with p = a × b. p lies in the answer range, so within 32 bits, where the
-// "%.13g" that writes it in a division gives its plain digits, as "%d" does.
-struct product {
-  int32_t a;
-  int32_t b;
-  int32_t p;
+// Two sampled operands in one word: they are never negative, so each fits 31 bits.
+constexpr uint64_t operand_bits = 31;
+constexpr uint64_t operand_mask = (uint64_t{1} << operand_bits) - 1;
+
+// A prefix a op b as numbers, 8 bytes: attempts read prefixes at random places again and
+// again, so the fewer bytes the more of them stay in the cache. A candidate is judged
+// from these numbers; only an accepted question is written as text.
+class prefix {
+ public:
+  // kind is one of the four operators, which the two bits above the operands hold.
+  prefix(operator_kind kind, int32_t a, int32_t b)
+      : bits_(static_cast<uint64_t>(a) | static_cast<uint64_t>(b) << operand_bits |
+              static_cast<uint64_t>(static_cast<int>(kind) - 1) << (2 * operand_bits)) {}
+
+  int32_t a() const { return static_cast<int32_t>(bits_ & operand_mask); }
+  int32_t b() const { return static_cast<int32_t>((bits_ >> operand_bits) & operand_mask); }
+  operator_kind kind() const {
+    return static_cast<operator_kind>((bits_ >> (2 * operand_bits)) + 1);
+  }
+  float value() const { return prefix_value(kind(), a(), b()); }
+
+ private:
+  uint64_t bits_;
+};
+
+// A product a×b, 8 bytes, with p = a × b. p lies in the answer range, so within 32 bits,
+// where the "%.13g" that writes it in a division gives its plain digits, as "%d" does.
+class product {
+ public:
+  product(int32_t a, int32_t b)
+      : bits_(static_cast<uint64_t>(a) | static_cast<uint64_t>(b) << operand_bits) {}
+
+  int32_t a() const { return static_cast<int32_t>(bits_ & operand_mask); }
+  int32_t b() const { return static_cast<int32_t>(bits_ >> operand_bits); }
+  int32_t p() const { return a() * b(); }
+
+ private:
+  uint64_t bits_;
 };
 
 // The questions are made in two stages: the two-operand prefixes, one for each question
@@ -99,10 +121,10 @@ std::size_t expected_size(std::size_t shares, int32_t count_per_operator) {
 // The value of s×c as the text evaluator gives it: × and ÷ before + and -, the first
 // operation in double precision, the result rounded to single precision.
 float times_candidate_value(const prefix& p, int32_t c) {
-  const double a = p.a;
-  const double b = p.b;
+  const double a = p.a();
+  const double b = p.b();
   const double third = c;
-  switch (p.kind) {
+  switch (p.kind()) {
     case operator_kind::add:
       return static_cast<float>(a + b * third);
     case operator_kind::sub:
@@ -121,11 +143,12 @@ float times_candidate_value(const prefix& p, int32_t c) {
 template <operator_kind op>
 bool passes(const prefix& p, int32_t c, const generator_limits& limits) {
   if constexpr (op == operator_kind::add) {
-    if (limits.zero_allowed_add == 0 && (is_zero(p.value) || c == 0)) return false;
-    const float v = static_cast<float>(static_cast<double>(p.value) + c);
+    const float prefix_value = p.value();
+    if (limits.zero_allowed_add == 0 && (is_zero(prefix_value) || c == 0)) return false;
+    const float v = static_cast<float>(static_cast<double>(prefix_value) + c);
     return in_answer_range(v, limits.answer_min, limits.answer_max);
   } else if constexpr (op == operator_kind::sub) {
-    const int32_t w = cmd_to_integer(static_cast<double>(p.value));
+    const int32_t w = truncated(static_cast<double>(p.value()));
     if (w < c) return false;
     if (limits.zero_allowed_sub == 0 && (w == 0 || c == 0)) return false;
     const float v = static_cast<float>(w - c);
@@ -134,7 +157,7 @@ bool passes(const prefix& p, int32_t c, const generator_limits& limits) {
     const double value = times_candidate_value(p, c);
     // Beyond the signed 32-bit range the truncation would wrap: no meaningful value.
     if (!truncates_within_32_bits(value)) return false;
-    const float v = static_cast<float>(cmd_to_integer(value));
+    const float v = static_cast<float>(truncated(value));
     if (limits.zero_allowed_mul == 0 && is_zero(v)) return false;
     return in_answer_range(v, limits.answer_min, limits.answer_max);
   }
@@ -168,9 +191,9 @@ void fill_prefix_share(question_pool& pool, const std::vector<prefix>& prefixes,
     const prefix& p = records[attempt.i];
     if (passes<op>(p, attempt.c, limits)) {
       question_builder()
-          .number(p.a)
-          .text(text_of(p.kind))
-          .number(p.b)
+          .number(p.a())
+          .text(text_of(p.kind()))
+          .number(p.b())
           .text(text_of(op))
           .number(attempt.c)
           .text("=")
@@ -191,7 +214,7 @@ struct division_attempt {
 
 // The value of p÷x o c as the text evaluator gives it (x not 0).
 float division_candidate_value(const product& f, int32_t x, const std::string& o, int32_t c) {
-  const double quotient = static_cast<double>(f.p) / x;
+  const double quotient = static_cast<double>(f.p()) / x;
   const double third = c;
   switch (kind_of(o)) {
     case operator_kind::add:
@@ -205,7 +228,7 @@ float division_candidate_value(const product& f, int32_t x, const std::string& o
     case operator_kind::none:
       break;
   }
-  std::string e(question_builder().number(f.p).text("÷").number(x).text(o).number(c).view());
+  std::string e(question_builder().number(f.p()).text("÷").number(x).text(o).number(c).view());
   return evaluate_question(e, 3);
 }
 
@@ -244,7 +267,7 @@ void fill_division_share(question_pool& pool, const text_array& operators,
     const division_attempt attempt = ahead.take();
     if (attempt.o < 0) return;
     const product& f = records[attempt.product];
-    const int32_t x = attempt.by_first ? f.a : f.b;
+    const int32_t x = attempt.by_first ? f.a() : f.b();
     const std::string& o = operators[static_cast<std::size_t>(attempt.o)];
     bool accepted = false;
     if (x != 0) {
@@ -255,7 +278,7 @@ void fill_division_share(question_pool& pool, const text_array& operators,
     }
     if (accepted) {
       question_builder()
-          .number(f.p)
+          .number(f.p())
           .text("÷")
           .number(x)
           .text(o)
@@ -288,10 +311,9 @@ bool sample_three_operand_questions(question_pool& pool, const text_array& opera
   staged_progress stages(progress, static_cast<int64_t>(n) * std::max(count_per_operator, 0));
   std::vector<prefix> prefixes;
   prefixes.reserve(expected_size(n, count_per_operator));
-  sample_operand_pairs(operators, limits, count_per_operator, stages.first_stage(),
-                       [&prefixes](operator_kind kind, int32_t a, int32_t b) {
-                         prefixes.push_back({a, b, prefix_value(kind, a, b), kind});
-                       });
+  sample_operand_pairs(
+      operators, limits, count_per_operator, stages.first_stage(),
+      [&prefixes](operator_kind kind, int32_t a, int32_t b) { prefixes.emplace_back(kind, a, b); });
   if (stages.stopped()) return false;
   pool.reserve(expected_size(n, count_per_operator));
 
@@ -316,10 +338,9 @@ bool sample_three_operand_questions(question_pool& pool, const text_array& opera
             2 * static_cast<int64_t>(count_per_operator), INT32_MIN, INT32_MAX));
         products.clear();
         products.reserve(expected_size(1, product_count));
-        sample_operand_pairs({"×"}, limits, product_count, stages.second_stage(pool),
-                             [&products](operator_kind, int32_t a, int32_t b) {
-                               products.push_back({a, b, a * b});
-                             });
+        sample_operand_pairs(
+            {"×"}, limits, product_count, stages.second_stage(pool),
+            [&products](operator_kind, int32_t a, int32_t b) { products.emplace_back(a, b); });
         if (!stages.stopped()) {
           fill_division_share(pool, operators, products, target, limits, stages);
         }
