@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -404,6 +405,29 @@ INSTANTIATE_TEST_SUITE_P(
                       equivalence_case{"2", 1000, 1000, 5}, equivalence_case{"3", 4097, 4100, 6},
                       equivalence_case{"2", 33'000, 3000, 7},
                       equivalence_case{"3", 70'000, 1500, 8}));
+
+// Each draw foresees the next one from where it leaves the generator: a draw after other
+// numbers were drawn, or after a new seed, must find its own entry instead.
+TEST_F(pools_fixture, DrawsBetweenOtherDrawsMatchTheReference) {
+  source.values.operand_count = "3";
+  const question_pool pool = numbered_pool(5000);
+  reference_pool reference(pool);
+  arrays.three_operand_pool = pool;
+  // The draws of a sheet, with other numbers drawn and seeds set between some of them.
+  auto draws = [](const std::function<std::string()>& draw) {
+    cmd_set_random_seed(77u);
+    names drawn;
+    for (int32_t i = 0; i < 600; ++i) {
+      drawn.push_back(draw());
+      if (i % 3 == 1) drawn.push_back(cmd_to_text(cmd_random_number(1, 10)));
+      if (i % 50 == 7) cmd_set_random_seed(static_cast<uint32_t>(i));
+    }
+    return drawn;
+  };
+  const names expected = draws([&] { return reference.draw(); });
+  EXPECT_EQ(draws([&] { return draw_question(arrays, source); }), expected);
+  EXPECT_EQ(arrays.three_operand_pool.remaining_entries(), reference.remaining());
+}
 
 // Generated pools, refilled between draws, against the reference.
 TEST_F(pools_fixture, DrawsAcrossRegenerationsMatchTheReference) {
