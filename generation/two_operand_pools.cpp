@@ -30,12 +30,12 @@ void enumerate_two_operand_questions(question_pool& pool, const text_array& oper
         const auto a = static_cast<int32_t>(operand_min + i);
         const auto b = static_cast<int32_t>(operand_min + j);
         if (accepted(kind, a, b, rules)) {
-          pool.push_back(question_builder()
-                             .text(operand_texts[i])
-                             .text(op)
-                             .text(operand_texts[j])
-                             .text("=")
-                             .str());
+          question_builder()
+              .text(operand_texts[i])
+              .text(op)
+              .text(operand_texts[j])
+              .text("=")
+              .append_to(pool);
         }
       }
     }
