@@ -102,8 +102,8 @@ BENCHMARK(BM_generate_100000_three_operands)
     ->Iterations(3);
 
 // Shows the answers of a full sheet, then grades them: both walks visit every question.
-void BM_answers_100000(benchmark::State& state) {
-  enter({std::to_string(max_question_count), "100", 0, false});
+void answers_of_full_sheet(benchmark::State& state, const bench_settings& settings) {
+  enter(settings);
   cmd_set_random_seed(4242u);
   application_window& app = window_for_bench();
   generate_button_handler(app);
@@ -114,7 +114,22 @@ void BM_answers_100000(benchmark::State& state) {
   for (auto _ : state) answers_button_handler(app);
   state.counters["peak_rss_MB"] = peak_rss_mb();
 }
+
+void BM_answers_100000(benchmark::State& state) {
+  answers_of_full_sheet(state, {std::to_string(max_question_count), "100", 0, false});
+}
 BENCHMARK(BM_answers_100000)
+    ->ArgName("graded")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// The largest three-operand sheet, as generated above.
+void BM_answers_100000_three_operands(benchmark::State& state) {
+  answers_of_full_sheet(state, {std::to_string(max_question_count), "99", 1, true, "99"});
+}
+BENCHMARK(BM_answers_100000_three_operands)
     ->ArgName("graded")
     ->Arg(0)
     ->Arg(1)
