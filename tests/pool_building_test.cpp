@@ -611,6 +611,14 @@ INSTANTIATE_TEST_SUITE_P(
                       3,
                       12436246708543151569u,
                       14695981039346656037u},
+        // Operands of 31 bits, written in full; the shares of "-" and "÷" give up.
+        recorded_case{"three_random_largest_operands",
+                      {"+", "-", "÷"},
+                      {"3", "2147483000", "2147483647", "0", "2147483647", "20", 0},
+                      20,
+                      20,
+                      14951070878738297659u,
+                      15446948126196574757u},
         // Shares that give up: the later share still fills, and the draws that follow
         // show how many numbers the given-up attempts took.
         recorded_case{"three_random_minus_gives_up",
