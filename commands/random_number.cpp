@@ -40,8 +40,30 @@ int32_t random_range::wide_draw(uint32_t& state) const {
   }
 }
 
+int32_t random_number_on(uint32_t& state, int32_t lo, int32_t hi) {
+  if (lo < 0) lo = 0;
+  if (hi < 0) hi = 0;
+  if (lo > hi) std::swap(lo, hi);
+  if (lo == hi) return lo;
+  const auto span = static_cast<uint32_t>(int64_t{hi} - lo + 1);  // up to 2^31
+  if (span <= one_value_span) {
+    return lo + static_cast<int32_t>(static_cast<uint32_t>(next_random_value(state)) % span);
+  }
+  if (span <= (uint32_t{1} << 30)) {
+    // Two joined values, as random_range draws them, with the remainders in 32 bits.
+    constexpr uint32_t joined_span = uint32_t{1} << 30;
+    const uint32_t limit = joined_span - joined_span % span;
+    for (;;) {
+      const auto high = static_cast<uint32_t>(next_random_value(state));
+      const uint32_t joined = high << 15 | static_cast<uint32_t>(next_random_value(state));
+      if (joined < limit) return lo + static_cast<int32_t>(joined % span);
+    }
+  }
+  return random_range(lo, hi).draw(state);
+}
+
 int32_t cmd_random_number(int32_t lo, int32_t hi) {
-  return random_range(lo, hi).draw();
+  return random_number_on(random_generator_state(), lo, hi);
 }
 
 void cmd_set_random_seed() {

@@ -27,6 +27,10 @@ inline int32_t next_random_value(uint32_t& state) {
   return random_value_of(state);
 }
 
+// One draw of cmd_random_number(lo, hi) on a given state, which moves on as the process's
+// generator would: for bounds drawn once, 32-bit remainders cost less than preparing them.
+int32_t random_number_on(uint32_t& state, int32_t lo, int32_t hi);
+
 // The bounds of one cmd_random_number call, prepared so that a draw costs a
 // multiplication where the remainder would cost a division: draws give exactly the values
 // of cmd_random_number(lo, hi), and move the generator by as many steps. A loop that

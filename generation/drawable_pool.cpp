@@ -72,7 +72,7 @@ void drawable_pool::foresee_next_draw() {
   if (!foreseen_) return;
   foreseen_from_ = random_generator_state();
   foreseen_after_ = foreseen_from_;
-  foreseen_place_ = find(random_range(1, remaining_).draw(foreseen_after_));
+  foreseen_place_ = find(random_number_on(foreseen_after_, 1, remaining_));
   __builtin_prefetch(
       &slots_[foreseen_place_.block * block_bits + static_cast<std::size_t>(foreseen_place_.bit)]);
 }
