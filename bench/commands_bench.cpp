@@ -43,6 +43,7 @@ struct bench_settings {
   std::string operand_max;
   int32_t operand_count_index;  // 0: two operands, 1: three
   bool all_operators;
+  std::string answer_max = "200";
 };
 
 void enter(const bench_settings& settings) {
@@ -51,7 +52,7 @@ void enter(const bench_settings& settings) {
   edit_box_prop_content(w.编辑框_参数范围_小, "0");
   edit_box_prop_content(w.编辑框_参数范围_大, settings.operand_max);
   edit_box_prop_content(w.编辑框_范围_小, "0");
-  edit_box_prop_content(w.编辑框_范围_大, "200");
+  edit_box_prop_content(w.编辑框_范围_大, settings.answer_max);
   combo_box_prop_current_index(w.组合框_运算元数, settings.operand_count_index);
   check_box_prop_checked(w.选择框_加, 1);
   check_box_prop_checked(w.选择框_减, settings.all_operators ? 1 : 0);
@@ -88,9 +89,21 @@ BENCHMARK(BM_generate_100000_two_operands)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// The largest three-operand sheet: operands and answers 0..99, all four operators.
+void BM_generate_100000_three_operands(benchmark::State& state) {
+  generate_click(state, {std::to_string(max_question_count), "99", 1, true, "99"},
+                 state.range(0) != 0);
+}
+BENCHMARK(BM_generate_100000_three_operands)
+    ->ArgName("with_view")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 // Shows the answers of a full sheet, then grades them: both walks visit every question.
-void BM_answers_100000(benchmark::State& state) {
-  enter({std::to_string(max_question_count), "100", 0, false});
+void answers_of_full_sheet(benchmark::State& state, const bench_settings& settings) {
+  enter(settings);
   cmd_set_random_seed(4242u);
   application_window& app = window_for_bench();
   generate_button_handler(app);
@@ -101,7 +114,22 @@ void BM_answers_100000(benchmark::State& state) {
   for (auto _ : state) answers_button_handler(app);
   state.counters["peak_rss_MB"] = peak_rss_mb();
 }
+
+void BM_answers_100000(benchmark::State& state) {
+  answers_of_full_sheet(state, {std::to_string(max_question_count), "100", 0, false});
+}
 BENCHMARK(BM_answers_100000)
+    ->ArgName("graded")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// The largest three-operand sheet, as generated above.
+void BM_answers_100000_three_operands(benchmark::State& state) {
+  answers_of_full_sheet(state, {std::to_string(max_question_count), "99", 1, true, "99"});
+}
+BENCHMARK(BM_answers_100000_three_operands)
     ->ArgName("graded")
     ->Arg(0)
     ->Arg(1)

@@ -42,6 +42,13 @@ void BM_sample_all_four_0_100_large(benchmark::State& state) {
 }
 BENCHMARK(BM_sample_all_four_0_100_large)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The window's largest sheet: 100,000 of each operator, operands and answers 0..99.
+void BM_sample_all_four_0_99_largest_sheet(benchmark::State& state) {
+  sample_pool(state, all_operators,
+              {.operand_min = 0, .operand_max = 99, .answer_min = 0, .answer_max = 99}, 100'000);
+}
+BENCHMARK(BM_sample_all_four_0_99_largest_sheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_sample_all_four_1_20_no_zero(benchmark::State& state) {
   sample_pool(state, all_operators,
               {.operand_min = 1,

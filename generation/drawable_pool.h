@@ -11,11 +11,18 @@
 #include "generation/question_types.h"
 
 // A draw does not shift the pool: the drawn entry is moved out (its slot becomes an empty
-// text and stays in place) and a Fenwick tree over the slots counts the entries not drawn
-// yet, so the k-th remaining entry is found in O(log m). The remaining entries are the
-// slots not drawn yet, in pool order: exactly what a pool that removes drawn entries and
-// moves the later ones down would hold. When the last entry is drawn the slots are
-// released. Every write of the entries makes each of them remaining again.
+// text and stays in place) and the index counts the slots not drawn yet, so the k-th
+// remaining entry is found without moving any. The remaining entries are the slots not
+// drawn yet, in pool order: exactly what a pool that removes drawn entries and moves the
+// later ones down would hold. When the last entry is drawn the slots are released. Every
+// write of the entries makes each of them remaining again.
+//
+// The index holds one bit per slot, 64 slots to a block, and a Fenwick tree of the blocks'
+// counts: a draw finds its block in O(log(m / 64)) steps over a tree small enough to stay
+// in the cache, then its slot among the block's bits. After each draw the next one is
+// worked out on a copy of the generator's state and its entry fetched from memory while
+// the caller uses this one; the next draw takes that slot when the generator still stands
+// where the copy was taken, and otherwise finds its own.
 class drawable_pool {
  public:
   drawable_pool() = default;
@@ -39,15 +46,29 @@ class drawable_pool {
   bool empty() const { return remaining_entry_count() == 0; }
   // The heap that the draw index holds beside the entries.
   std::size_t index_bytes() const {
-    return tree_.capacity() * sizeof(int32_t) + drawn_.capacity() * sizeof(uint8_t);
+    return tree_.capacity() * sizeof(int32_t) + remaining_bits_.capacity() * sizeof(uint64_t);
   }
 
  private:
+  // A slot: its block, and its bit there.
+  struct place {
+    std::size_t block;
+    int bit;
+  };
+
   void forget_draws();
+  void build_index();
+  place find(int32_t k) const;
+  void foresee_next_draw();
 
   text_array slots_;
-  std::vector<int32_t> tree_;   // 1-based Fenwick tree of "not drawn yet" flags
-  std::vector<uint8_t> drawn_;  // 0-based, 1 for a slot already handed out
+  std::vector<uint64_t> remaining_bits_;  // bit j of block b: slot 64 b + j not drawn yet
+  std::vector<int32_t> tree_;             // 1-based Fenwick tree of the blocks' counts
   int32_t remaining_ = 0;
   bool indexed_ = false;  // false: no draw since the last write, every slot remains
+  // The next draw as foreseen: the generator's state it starts from and leaves, its slot.
+  bool foreseen_ = false;
+  uint32_t foreseen_from_ = 0;
+  uint32_t foreseen_after_ = 0;
+  place foreseen_place_{};
 };

@@ -5,24 +5,75 @@
 #include <vector>
 
 #include "commands/platform_commands.h"
+#include "commands/random_range.h"
 #include "generation/candidate_checks.h"
-#include "generation/operator_occurrences.h"
+#include "generation/draws_ahead.h"
+#include "generation/operand_pair_sampling.h"
+#include "generation/question_builder.h"
 #include "generation/question_text.h"
 #include "generation/text_separators.h"
 #include "generation/three_operand_pools.h"
-#include "generation/two_operand_pools.h"
 
 namespace {
 
-// A prefix without its "=", its value and its operands, worked out once per call:
-// attempts draw the same prefixes again and again, and judging a candidate from its
-// numbers spares building and reading a text that is then rejected.
-struct prefix {
-  std::string s;
-  float value;
-  std::string op;  // empty when s is not one operand, one operator, one operand
-  double a = 0;
-  double b = 0;
+// The evaluator's value of the two-operand text a op b: the operation in double precision,
+// rounded to single precision. A sampled "÷" never has the divisor 0.
+float prefix_value(operator_kind kind, int32_t a, int32_t b) {
+  const double x = a;
+  const double y = b;
+  switch (kind) {
+    case operator_kind::add:
+      return static_cast<float>(x + y);
+    case operator_kind::sub:
+      return static_cast<float>(x - y);
+    case operator_kind::mul:
+      return static_cast<float>(x * y);
+    case operator_kind::div:
+      return static_cast<float>(x / y);
+    case operator_kind::none:
+      break;
+  }
+  return -1.0f;
+}
+
+// Two sampled operands in one word: they are never negative, so each fits 31 bits.
+constexpr uint64_t operand_bits = 31;
+constexpr uint64_t operand_mask = (uint64_t{1} << operand_bits) - 1;
+
+// A prefix a op b as numbers, 8 bytes: attempts read prefixes at random places again and
+// again, so the fewer bytes the more of them stay in the cache. A candidate is judged
+// from these numbers; only an accepted question is written as text.
+class prefix {
+ public:
+  // kind is one of the four operators, which the two bits above the operands hold.
+  prefix(operator_kind kind, int32_t a, int32_t b)
+      : bits_(static_cast<uint64_t>(a) | static_cast<uint64_t>(b) << operand_bits |
+              static_cast<uint64_t>(static_cast<int>(kind) - 1) << (2 * operand_bits)) {}
+
+  int32_t a() const { return static_cast<int32_t>(bits_ & operand_mask); }
+  int32_t b() const { return static_cast<int32_t>((bits_ >> operand_bits) & operand_mask); }
+  operator_kind kind() const {
+    return static_cast<operator_kind>((bits_ >> (2 * operand_bits)) + 1);
+  }
+  float value() const { return prefix_value(kind(), a(), b()); }
+
+ private:
+  uint64_t bits_;
+};
+
+// A product a×b, 8 bytes, with p = a × b. p lies in the answer range, so within 32 bits,
+// where the "%.13g" that writes it in a division gives its plain digits, as "%d" does.
+class product {
+ public:
+  product(int32_t a, int32_t b)
+      : bits_(static_cast<uint64_t>(a) | static_cast<uint64_t>(b) << operand_bits) {}
+
+  int32_t a() const { return static_cast<int32_t>(bits_ & operand_mask); }
+  int32_t b() const { return static_cast<int32_t>(bits_ >> operand_bits); }
+  int32_t p() const { return a() * b(); }
+
+ private:
+  uint64_t bits_;
 };
 
 // The questions are made in two stages: the two-operand prefixes, one for each question
@@ -33,7 +84,7 @@ class staged_progress {
   staged_progress(const generation_progress& progress, int64_t pool_total)
       : reporter_(progress, 2 * pool_total), pool_total_(pool_total) {}
 
-  // One step of the second stage, or of the preparations before it.
+  // One step of the second stage.
   bool go_on(const question_pool& pool) {
     return reporter_.go_on(pool_total_ + static_cast<int64_t>(pool.size()));
   }
@@ -60,79 +111,93 @@ class staged_progress {
   int64_t pool_total_;
 };
 
-// Empty when the progress asked to stop.
-std::vector<prefix> prefixes_of(const question_pool& prefix_pool, staged_progress& progress,
-                                const question_pool& pool) {
-  std::vector<prefix> prefixes;
-  prefixes.reserve(prefix_pool.size());
-  for (const std::string& entry : prefix_pool) {
-    if (!progress.go_on(pool)) return {};
-    prefix p{cmd_replace_text(entry, "="), 0, {}};
-    std::string copy = p.s;
-    p.value = evaluate_question(copy, 2);
-    const std::vector<operator_occurrence> found = operator_occurrences(p.s);
-    if (found.size() == 1) {
-      const operator_occurrence& op = found.front();
-      p.a = cmd_to_integer(std::string_view(p.s).substr(0, op.position));
-      p.b = cmd_to_integer(std::string_view(p.s).substr(op.position + op.text.size()));
-      if (!(op.text == "÷" && p.b == 0)) p.op = op.text;
-    }
-    prefixes.push_back(std::move(p));
-  }
-  return prefixes;
+// Room for the usual quotas up front, as the two-operand pool makes it.
+std::size_t expected_size(std::size_t shares, int32_t count_per_operator) {
+  if (count_per_operator <= 0) return 0;
+  return std::min<std::size_t>(shares * static_cast<std::size_t>(count_per_operator),
+                               std::size_t{1} << 20);
 }
 
 // The value of s×c as the text evaluator gives it: × and ÷ before + and -, the first
 // operation in double precision, the result rounded to single precision.
 float times_candidate_value(const prefix& p, int32_t c) {
+  const double a = p.a();
+  const double b = p.b();
   const double third = c;
-  if (p.op == "+") return static_cast<float>(p.a + p.b * third);
-  if (p.op == "-") return static_cast<float>(p.a - p.b * third);
-  if (p.op == "×") return static_cast<float>(p.a * p.b * third);
-  if (p.op == "÷") return static_cast<float>(p.a / p.b * third);
-  std::string e = p.s + "×" + cmd_to_text(c);
-  return evaluate_question(e, 3);
+  switch (p.kind()) {
+    case operator_kind::add:
+      return static_cast<float>(a + b * third);
+    case operator_kind::sub:
+      return static_cast<float>(a - b * third);
+    case operator_kind::mul:
+      return static_cast<float>(a * b * third);
+    case operator_kind::div:
+      return static_cast<float>(a / b * third);
+    case operator_kind::none:
+      break;
+  }
+  return -1.0f;
 }
 
-// One attempt of the "+", "-" or "×" share on the drawn prefix p and third operand c;
-// appends the question when no rejection test holds.
-bool attempt_on_prefix(question_pool& pool, const std::string& op, const prefix& p, int32_t c,
-                       const generator_limits& limits) {
-  if (op == "+") {
-    if (limits.zero_allowed_add == 0 && (is_zero(p.value) || c == 0)) return false;
-    const float v = static_cast<float>(static_cast<double>(p.value) + c);
-    if (!in_answer_range(v, limits.answer_min, limits.answer_max)) return false;
-  } else if (op == "-") {
-    const int32_t w = cmd_to_integer(static_cast<double>(p.value));
+// Whether the attempt of the "+", "-" or "×" share on prefix p and third operand c passes.
+template <operator_kind op>
+bool passes(const prefix& p, int32_t c, const generator_limits& limits) {
+  if constexpr (op == operator_kind::add) {
+    const float prefix_value = p.value();
+    if (limits.zero_allowed_add == 0 && (is_zero(prefix_value) || c == 0)) return false;
+    const float v = static_cast<float>(static_cast<double>(prefix_value) + c);
+    return in_answer_range(v, limits.answer_min, limits.answer_max);
+  } else if constexpr (op == operator_kind::sub) {
+    const int32_t w = truncated(static_cast<double>(p.value()));
     if (w < c) return false;
     if (limits.zero_allowed_sub == 0 && (w == 0 || c == 0)) return false;
     const float v = static_cast<float>(w - c);
-    if (!in_answer_range(v, limits.answer_min, limits.answer_max)) return false;
+    return in_answer_range(v, limits.answer_min, limits.answer_max);
   } else {
     const double value = times_candidate_value(p, c);
     // Beyond the signed 32-bit range the truncation would wrap: no meaningful value.
     if (!truncates_within_32_bits(value)) return false;
-    const float v = static_cast<float>(cmd_to_integer(value));
+    const float v = static_cast<float>(truncated(value));
     if (limits.zero_allowed_mul == 0 && is_zero(v)) return false;
-    if (!in_answer_range(v, limits.answer_min, limits.answer_max)) return false;
+    return in_answer_range(v, limits.answer_min, limits.answer_max);
   }
-  pool.push_back(p.s + op + cmd_to_text(c) + "=");
-  return true;
 }
 
+struct prefix_attempt {
+  int32_t i;  // 0-based
+  int32_t c;
+};
+
 // Fills the share of "+", "-" or "×" up to target; gives up after too many rejections
-// in a row, or when the progress asks to stop.
-void fill_prefix_share(question_pool& pool, const std::string& op,
-                       const std::vector<prefix>& prefixes, int64_t target,
+// in a row, or when the progress asks to stop. An attempt draws the prefix, then c.
+template <operator_kind op>
+void fill_prefix_share(question_pool& pool, const std::vector<prefix>& prefixes, int64_t target,
                        const generator_limits& limits, staged_progress& progress) {
   if (prefixes.empty()) return;
-  const int32_t size = static_cast<int32_t>(prefixes.size());
+  const random_range index(1, static_cast<int32_t>(prefixes.size()));
+  const random_range operand(limits.operand_min, limits.operand_max);
+  const prefix* const records = prefixes.data();
+  auto draw = [&](uint32_t& state, prefix_attempt& attempt) {
+    attempt.i = index.draw(state) - 1;
+    attempt.c = operand.draw(state);
+    __builtin_prefetch(records + attempt.i);
+    return true;
+  };
+  draws_ahead<prefix_attempt, decltype(draw)> ahead(draw);
   int32_t rejections = 0;
   do {
     if (!progress.go_on(pool)) return;
-    const int32_t i = cmd_random_number(1, size);
-    const int32_t c = cmd_random_number(limits.operand_min, limits.operand_max);
-    if (attempt_on_prefix(pool, op, prefixes[i - 1], c, limits)) {
+    const prefix_attempt attempt = ahead.take();
+    const prefix& p = records[attempt.i];
+    if (passes<op>(p, attempt.c, limits)) {
+      question_builder()
+          .number(p.a())
+          .text(text_of(p.kind()))
+          .number(p.b())
+          .text(text_of(op))
+          .number(attempt.c)
+          .text("=")
+          .append_to(pool);
       rejections = 0;
     } else if (++rejections >= max_consecutive_rejections) {
       return;
@@ -140,81 +205,86 @@ void fill_prefix_share(question_pool& pool, const std::string& op,
   } while (static_cast<int64_t>(pool.size()) < target);
 }
 
-// The two factors of a product text a×b and the product p, as texts and as the
-// evaluator reads them.
-struct product_factors {
-  std::string a;
-  std::string b;
-  std::string p;
-  double a_value;
-  double b_value;
-  double p_value;
+struct division_attempt {
+  int32_t product;  // 0-based
+  bool by_first;
+  int32_t c;
+  int32_t o;  // 0-based; -1 when c stayed 0 and the share ends
 };
 
-product_factors factors_of(std::string product) {
-  normalise_question_text(product);
-  product_factors f;
-  f.a = text_before_separator(product, "×");
-  f.b = text_after_separator(product, "×");
-  f.a_value = cmd_to_integer(f.a);
-  f.b_value = cmd_to_integer(f.b);
-  f.p = cmd_to_text(f.a_value * f.b_value);
-  f.p_value = cmd_to_integer(f.p);
-  return f;
-}
-
 // The value of p÷x o c as the text evaluator gives it (x not 0).
-float division_candidate_value(const product_factors& f, const std::string& x_text, double x_value,
-                               const std::string& o, int32_t c) {
-  const double quotient = f.p_value / x_value;
+float division_candidate_value(const product& f, int32_t x, const std::string& o, int32_t c) {
+  const double quotient = static_cast<double>(f.p()) / x;
   const double third = c;
-  if (o == "+") return static_cast<float>(quotient + third);
-  if (o == "-") return static_cast<float>(quotient - third);
-  if (o == "×") return static_cast<float>(quotient * third);
-  if (o == "÷") return static_cast<float>(quotient / third);
-  std::string e = f.p + "÷" + x_text + o + cmd_to_text(c);
+  switch (kind_of(o)) {
+    case operator_kind::add:
+      return static_cast<float>(quotient + third);
+    case operator_kind::sub:
+      return static_cast<float>(quotient - third);
+    case operator_kind::mul:
+      return static_cast<float>(quotient * third);
+    case operator_kind::div:
+      return static_cast<float>(quotient / third);
+    case operator_kind::none:
+      break;
+  }
+  std::string e(question_builder().number(f.p()).text("÷").number(x).text(o).number(c).view());
   return evaluate_question(e, 3);
 }
 
 // Fills the share of "÷" up to target from products p = a×b made into p÷a or p÷b;
-// ends early as the share of "+" does.
+// ends early as the share of "+" does. An attempt draws the product, the divisor as
+// multiplication_to_division draws it, c (again while it is 0), then the operator.
 void fill_division_share(question_pool& pool, const text_array& operators,
-                         const question_pool& product_pool, int64_t target,
+                         const std::vector<product>& products, int64_t target,
                          const generator_limits& limits, staged_progress& progress) {
-  if (product_pool.empty()) return;
-  std::vector<product_factors> products;
-  products.reserve(product_pool.size());
-  for (const std::string& entry : product_pool) {
-    if (!progress.go_on(pool)) return;
-    products.push_back(factors_of(entry));
-  }
-  const int32_t size = static_cast<int32_t>(products.size());
-  const int32_t n = static_cast<int32_t>(operators.size());
+  if (products.empty()) return;
+  const random_range index(1, static_cast<int32_t>(products.size()));
+  const random_range divisor(1, 2);
+  const random_range operand(limits.operand_min, limits.operand_max);
+  const random_range operator_index(1, static_cast<int32_t>(operators.size()));
+  const product* const records = products.data();
+  auto draw = [&](uint32_t& state, division_attempt& attempt) {
+    attempt.product = index.draw(state) - 1;
+    __builtin_prefetch(records + attempt.product);
+    attempt.by_first = divisor.draw(state) == 1;
+    attempt.c = operand.draw(state);
+    // With every drawable operand 0 this would never end.
+    for (int32_t redraws = 0; attempt.c == 0; ++redraws) {
+      if (redraws >= max_consecutive_rejections) {
+        attempt.o = -1;
+        return false;
+      }
+      attempt.c = operand.draw(state);
+    }
+    attempt.o = operator_index.draw(state) - 1;
+    return true;
+  };
+  draws_ahead<division_attempt, decltype(draw)> ahead(draw);
   int32_t rejections = 0;
   do {
     if (!progress.go_on(pool)) return;
-    const product_factors& f = products[cmd_random_number(1, size) - 1];
-    // The divisor is drawn as multiplication_to_division draws it.
-    const bool by_first = cmd_random_number(1, 2) == 1;
-    const std::string& x = by_first ? f.a : f.b;
-    const double x_value = by_first ? f.a_value : f.b_value;
-    int32_t c = cmd_random_number(limits.operand_min, limits.operand_max);
-    // With every drawable operand 0 this would never end.
-    for (int32_t redraws = 0; c == 0; ++redraws) {
-      if (redraws >= max_consecutive_rejections) return;
-      c = cmd_random_number(limits.operand_min, limits.operand_max);
-    }
-    const std::string& o = operators[cmd_random_number(1, n) - 1];
-
+    const division_attempt attempt = ahead.take();
+    if (attempt.o < 0) return;
+    const product& f = records[attempt.product];
+    const int32_t x = attempt.by_first ? f.a() : f.b();
+    const std::string& o = operators[static_cast<std::size_t>(attempt.o)];
     bool accepted = false;
-    if (x_value != 0) {
-      const float v = division_candidate_value(f, x, x_value, o, c);
+    if (x != 0) {
+      const float v = division_candidate_value(f, x, o, attempt.c);
       const double value = v;
       accepted = is_whole(value) && !(limits.zero_allowed_div == 0 && is_zero(value)) &&
                  in_answer_range(v, limits.answer_min, limits.answer_max);
     }
     if (accepted) {
-      pool.push_back(f.p + "÷" + x + o + cmd_to_text(c) + "=");
+      question_builder()
+          .number(f.p())
+          .text("÷")
+          .number(x)
+          .text(o)
+          .number(attempt.c)
+          .text("=")
+          .append_to(pool);
       rejections = 0;
     } else if (++rejections >= max_consecutive_rejections) {
       return;
@@ -225,9 +295,12 @@ void fill_division_share(question_pool& pool, const text_array& operators,
 }  // namespace
 
 std::string multiplication_to_division(std::string product) {
-  const product_factors f = factors_of(std::move(product));
+  normalise_question_text(product);
+  const std::string a = text_before_separator(product, "×");
+  const std::string b = text_after_separator(product, "×");
+  const double p = static_cast<double>(cmd_to_integer(a)) * cmd_to_integer(b);
   const int32_t r = cmd_random_number(1, 2);
-  return f.p + "÷" + (r == 1 ? f.a : f.b);
+  return cmd_to_text(p) + "÷" + (r == 1 ? a : b);
 }
 
 bool sample_three_operand_questions(question_pool& pool, const text_array& operators,
@@ -236,29 +309,45 @@ bool sample_three_operand_questions(question_pool& pool, const text_array& opera
   pool.clear();
   const size_t n = operators.size();
   staged_progress stages(progress, static_cast<int64_t>(n) * std::max(count_per_operator, 0));
-  question_pool prefix_pool;
-  sample_two_operand_questions(prefix_pool, operators, limits, count_per_operator,
-                               stages.first_stage());
+  std::vector<prefix> prefixes;
+  prefixes.reserve(expected_size(n, count_per_operator));
+  sample_operand_pairs(
+      operators, limits, count_per_operator, stages.first_stage(),
+      [&prefixes](operator_kind kind, int32_t a, int32_t b) { prefixes.emplace_back(kind, a, b); });
   if (stages.stopped()) return false;
-  const std::vector<prefix> prefixes = prefixes_of(prefix_pool, stages, pool);
-  if (stages.stopped()) return false;
+  pool.reserve(expected_size(n, count_per_operator));
 
   bool every_share_filled = true;
-  question_pool product_pool;
+  std::vector<product> products;
   for (size_t k = 0; k < n; ++k) {
     const std::string& op = operators[k];
     // After a share that fell short, the next one still adds its full count.
     const int64_t target = static_cast<int64_t>(pool.size()) + count_per_operator;
-    if (op == "+" || op == "-" || op == "×") {
-      fill_prefix_share(pool, op, prefixes, target, limits, stages);
-    } else if (op == "÷") {
-      const int32_t product_count = static_cast<int32_t>(
-          std::clamp<int64_t>(2 * static_cast<int64_t>(count_per_operator), INT32_MIN, INT32_MAX));
-      sample_two_operand_questions(product_pool, {"×"}, limits, product_count,
-                                   stages.second_stage(pool));
-      if (!stages.stopped()) {
-        fill_division_share(pool, operators, product_pool, target, limits, stages);
+    switch (kind_of(op)) {
+      case operator_kind::add:
+        fill_prefix_share<operator_kind::add>(pool, prefixes, target, limits, stages);
+        break;
+      case operator_kind::sub:
+        fill_prefix_share<operator_kind::sub>(pool, prefixes, target, limits, stages);
+        break;
+      case operator_kind::mul:
+        fill_prefix_share<operator_kind::mul>(pool, prefixes, target, limits, stages);
+        break;
+      case operator_kind::div: {
+        const int32_t product_count = static_cast<int32_t>(std::clamp<int64_t>(
+            2 * static_cast<int64_t>(count_per_operator), INT32_MIN, INT32_MAX));
+        products.clear();
+        products.reserve(expected_size(1, product_count));
+        sample_operand_pairs(
+            {"×"}, limits, product_count, stages.second_stage(pool),
+            [&products](operator_kind, int32_t a, int32_t b) { products.emplace_back(a, b); });
+        if (!stages.stopped()) {
+          fill_division_share(pool, operators, products, target, limits, stages);
+        }
+        break;
       }
+      case operator_kind::none:
+        break;
     }
     if (stages.stopped()) return false;
     if (static_cast<int64_t>(pool.size()) < target) every_share_filled = false;

@@ -7,9 +7,6 @@
 #include "generation/generator_limits.h"
 #include "generation/question_types.h"
 
-// A random share gives up after this many rejected attempts in a row.
-inline constexpr int32_t max_consecutive_rejections = 1'000'000;
-
 void enumerate_two_operand_questions(question_pool& pool, const text_array& operators,
                                      const generator_limits& limits);
 

@@ -1,5 +1,6 @@
 // The text, number and random commands.
 #include "commands/platform_commands.h"
+#include "commands/random_range.h"
 
 #include <gtest/gtest.h>
 
@@ -469,6 +470,93 @@ TEST(CmdRandomNumber, NarrowSpansKeepTheirRecordedSequences) {
       drawn.push_back(cmd_random_number(row.lo, row.hi));
     }
     EXPECT_EQ(drawn, row.values);
+  }
+}
+
+// Wider spans join 15-bit values and draw again past the last whole multiple: recorded
+// too, since the draws of a large pool and the operands of wide ranges depend on them.
+TEST(CmdRandomNumber, WideSpansKeepTheirRecordedSequences) {
+  const struct {
+    uint32_t seed;
+    int32_t lo, hi;
+    std::vector<int32_t> values;
+  } rows[] = {
+      {11u, 0, 32768, {27574, 16622, 30981, 23020, 281, 24359}},
+      {12u, 1, 400000, {128765, 239229, 278695, 277223, 215780, 56534}},
+      {13u, 0, 100000, {70558, 90181, 47882, 43049, 65511, 5625}},
+      {14u, 5, 1073741824, {2779642, 301215104, 727024856, 628219404, 400959328, 123957298}},
+      {15u, 0, 1073741825, {167307522, 1064992054, 692830772, 119132587, 625883450, 589738519}},
+      {16u, 0, 2147483647, {519516025, 329261953, 596947147, 1188032645, 94321468, 394815040}},
+      {17u,
+       2147443647,
+       2147483647,
+       {2147470364, 2147474411, 2147454765, 2147458495, 2147454591, 2147482113}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.seed) + ": " + std::to_string(row.lo) + ".." +
+                 std::to_string(row.hi));
+    cmd_set_random_seed(row.seed);
+    std::vector<int32_t> drawn;
+    for (std::size_t k = 0; k < row.values.size(); ++k) {
+      drawn.push_back(cmd_random_number(row.lo, row.hi));
+    }
+    EXPECT_EQ(drawn, row.values);
+  }
+}
+
+// A prepared range draws what cmd_random_number draws, on the process's generator or on a
+// copy of its state that runs ahead, and leaves the generator where the calls would.
+TEST(RandomRange, DrawsWhatCmdRandomNumberDraws) {
+  const struct {
+    int32_t lo, hi;
+  } ranges[] = {
+      {0, 1},
+      {1, 2},
+      {0, 99},
+      {7, 7},
+      {-5, -1},
+      {9, 2},
+      {-10, 3},
+      {1, 32767},
+      {0, 32767},
+      {1, 32768},
+      {0, 32768},
+      {1, 400000},
+      {3, 1 << 30},
+      {0, 1 << 30},
+      {0, (1 << 30) + 1},
+      {0, INT32_MAX},
+      {INT32_MIN, INT32_MAX},
+      {INT32_MAX - 5, INT32_MAX},
+      {1000, 1000000},
+  };
+  for (const auto& r : ranges) {
+    SCOPED_TRACE(std::to_string(r.lo) + ".." + std::to_string(r.hi));
+    for (uint32_t seed : {1u, 2u, 77u, 4242u, 0xFFFFFFFFu}) {
+      cmd_set_random_seed(seed);
+      std::vector<int32_t> expected;
+      for (int k = 0; k < 300; ++k) expected.push_back(cmd_random_number(r.lo, r.hi));
+      const int32_t expected_next = cmd_random_number(0, 32767);
+
+      const random_range range(r.lo, r.hi);
+      cmd_set_random_seed(seed);
+      uint32_t ahead = random_generator_state();
+      std::vector<int32_t> on_copy;
+      for (int k = 0; k < 300; ++k) on_copy.push_back(range.draw(ahead));
+      std::vector<int32_t> on_process;
+      for (int k = 0; k < 200; ++k) on_process.push_back(range.draw());
+      for (int k = 0; k < 50; ++k) {
+        int32_t first = 0;
+        int32_t second = 0;
+        range.draw_two(first, second);
+        on_process.push_back(first);
+        on_process.push_back(second);
+      }
+      EXPECT_EQ(on_copy, expected);
+      EXPECT_EQ(on_process, expected);
+      EXPECT_EQ(ahead, random_generator_state());
+      EXPECT_EQ(cmd_random_number(0, 32767), expected_next);
+    }
   }
 }
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -403,6 +406,29 @@ INSTANTIATE_TEST_SUITE_P(
                       equivalence_case{"2", 33'000, 3000, 7},
                       equivalence_case{"3", 70'000, 1500, 8}));
 
+// Each draw foresees the next one from where it leaves the generator: a draw after other
+// numbers were drawn, or after a new seed, must find its own entry instead.
+TEST_F(pools_fixture, DrawsBetweenOtherDrawsMatchTheReference) {
+  source.values.operand_count = "3";
+  const question_pool pool = numbered_pool(5000);
+  reference_pool reference(pool);
+  arrays.three_operand_pool = pool;
+  // The draws of a sheet, with other numbers drawn and seeds set between some of them.
+  auto draws = [](const std::function<std::string()>& draw) {
+    cmd_set_random_seed(77u);
+    names drawn;
+    for (int32_t i = 0; i < 600; ++i) {
+      drawn.push_back(draw());
+      if (i % 3 == 1) drawn.push_back(cmd_to_text(cmd_random_number(1, 10)));
+      if (i % 50 == 7) cmd_set_random_seed(static_cast<uint32_t>(i));
+    }
+    return drawn;
+  };
+  const names expected = draws([&] { return reference.draw(); });
+  EXPECT_EQ(draws([&] { return draw_question(arrays, source); }), expected);
+  EXPECT_EQ(arrays.three_operand_pool.remaining_entries(), reference.remaining());
+}
+
 // Generated pools, refilled between draws, against the reference.
 TEST_F(pools_fixture, DrawsAcrossRegenerationsMatchTheReference) {
   arrays.selected_operators = {"+", "-", "×", "÷"};
@@ -422,5 +448,208 @@ TEST_F(pools_fixture, DrawsAcrossRegenerationsMatchTheReference) {
     EXPECT_EQ(actual, expected);
   }
 }
+
+// ---- The same questions for the same seed ----
+
+// FNV-1a over the texts, each closed by a zero byte, so that a split or a moved byte
+// changes it as a changed character does.
+uint64_t hash_of(const names& texts) {
+  uint64_t hash = 14695981039346656037u;
+  for (const std::string& text : texts) {
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    hash = hash * 1099511628211u;
+  }
+  return hash;
+}
+
+struct recorded_case {
+  const char* name;
+  text_array operators;
+  fixed_settings settings;
+  uint32_t seed;
+  int32_t pool_size;
+  uint64_t pool_hash;
+  uint64_t sheet_hash;  // the question_count draws that fill a sheet
+};
+
+void PrintTo(const recorded_case& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class recorded_pools : public pools_fixture, public ::testing::WithParamInterface<recorded_case> {};
+
+// What a seed gives is recorded: a faster generator or draw index must give the same pool
+// and the same sheet, byte for byte, question for question.
+TEST_P(recorded_pools, SeedGivesTheRecordedPoolAndSheet) {
+  const recorded_case& row = GetParam();
+  arrays.selected_operators = row.operators;
+  source.values = row.settings;
+  source.recording = false;
+  cmd_set_random_seed(row.seed);
+  generate_question_pools(arrays, source);
+  const drawable_pool& pool = pool_of(row.settings.operand_count);
+  const names entries = pool.remaining_entries();
+  names sheet;
+  const int32_t count = cmd_to_integer(row.settings.question_count);
+  for (int32_t i = 0; i < count; ++i) sheet.push_back(draw_question(arrays, source));
+  EXPECT_EQ(static_cast<int32_t>(entries.size()), row.pool_size);
+  EXPECT_EQ(hash_of(entries), row.pool_hash);
+  EXPECT_EQ(hash_of(sheet), row.sheet_hash);
+}
+
+const text_array all_four = {"+", "-", "×", "÷"};
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, recorded_pools,
+    ::testing::Values(
+        // Two operands, every pair of the range.
+        recorded_case{"two_exhaustive",
+                      all_four,
+                      {"2", "0", "5", "0", "200", "90", 0},
+                      1,
+                      108,
+                      1005526600714696654u,
+                      12290647719212835226u},
+        recorded_case{"two_exhaustive_signed_no_zero",
+                      all_four,
+                      {"2", "-12", "12", "-50", "50", "90", 1},
+                      2,
+                      1778,
+                      4399769825498599945u,
+                      12778727811872964167u},
+        // Two operands, random pairs: one 15-bit value per operand, or joined ones.
+        recorded_case{"two_random",
+                      all_four,
+                      {"2", "0", "100", "0", "100", "90", 0},
+                      3,
+                      360,
+                      5977783372818149847u,
+                      10654194153896104566u},
+        recorded_case{"two_random_no_zero",
+                      all_four,
+                      {"2", "0", "100", "0", "100", "90", 1},
+                      4,
+                      360,
+                      6044834647624278275u,
+                      4470391718294880216u},
+        recorded_case{"two_random_wide",
+                      {"+", "÷"},
+                      {"2", "0", "100000", "0", "1000000", "500", 0},
+                      5,
+                      1000,
+                      18203497323817480188u,
+                      5886378070424751667u},
+        recorded_case{"two_random_largest_sheet",
+                      all_four,
+                      {"2", "0", "100", "0", "10000", "100000", 0},
+                      6,
+                      400000,
+                      13538403739282993029u,
+                      3160772588833551482u},
+        // Three operands, every candidate of the range.
+        recorded_case{"three_exhaustive",
+                      all_four,
+                      {"3", "0", "7", "0", "200", "90", 0},
+                      7,
+                      4459,
+                      7547283643417273587u,
+                      3987312119314883794u},
+        recorded_case{"three_exhaustive_signed_no_zero",
+                      all_four,
+                      {"3", "-3", "4", "-20", "20", "90", 1},
+                      8,
+                      5034,
+                      221400934230639953u,
+                      17594024827714779066u},
+        // Three operands, random: prefixes, products and third operands.
+        recorded_case{"three_random",
+                      all_four,
+                      {"3", "0", "99", "0", "99", "90", 0},
+                      9,
+                      360,
+                      8350446766155190215u,
+                      6775065275475525920u},
+        recorded_case{"three_random_no_zero",
+                      all_four,
+                      {"3", "0", "99", "0", "99", "90", 1},
+                      10,
+                      360,
+                      11530505342377351125u,
+                      18151829647405669664u},
+        recorded_case{"three_random_small_range_no_zero",
+                      all_four,
+                      {"3", "1", "20", "0", "50", "300", 1},
+                      11,
+                      1200,
+                      8883328167287403653u,
+                      16054129764390696376u},
+        recorded_case{"three_random_signed_answers",
+                      all_four,
+                      {"3", "-30", "30", "-100", "100", "300", 0},
+                      12,
+                      1200,
+                      4965334060961476292u,
+                      2997520065389616271u},
+        recorded_case{"three_random_large_products",
+                      {"×", "÷"},
+                      {"3", "0", "46340", "0", "2147483647", "300", 0},
+                      13,
+                      600,
+                      3931830329188388294u,
+                      10062929320673811945u},
+        recorded_case{"three_random_wide_no_zero",
+                      {"+", "÷"},
+                      {"3", "1", "1000000", "0", "2000000000", "300", 1},
+                      14,
+                      600,
+                      9094115903147903559u,
+                      18173543879011715947u},
+        recorded_case{"three_random_count_zero",
+                      all_four,
+                      {"3", "0", "99", "0", "99", "0", 0},
+                      15,
+                      3,
+                      12436246708543151569u,
+                      14695981039346656037u},
+        // Operands of 31 bits, written in full; the shares of "-" and "÷" give up.
+        recorded_case{"three_random_largest_operands",
+                      {"+", "-", "÷"},
+                      {"3", "2147483000", "2147483647", "0", "2147483647", "20", 0},
+                      20,
+                      20,
+                      14951070878738297659u,
+                      15446948126196574757u},
+        // Shares that give up: the later share still fills, and the draws that follow
+        // show how many numbers the given-up attempts took.
+        recorded_case{"three_random_minus_gives_up",
+                      {"-", "×"},
+                      {"3", "10", "20", "-1000", "5", "20", 0},
+                      16,
+                      20,
+                      11055082696774690353u,
+                      11284774410096471781u},
+        recorded_case{"three_random_divide_gives_up",
+                      {"+", "÷"},
+                      {"3", "-10", "0", "0", "100", "20", 0},
+                      17,
+                      20,
+                      10118912034306645129u,
+                      10118912034306645129u},
+        // The window's largest sheet.
+        recorded_case{"three_random_largest_sheet",
+                      all_four,
+                      {"3", "0", "99", "0", "99", "100000", 0},
+                      18,
+                      400000,
+                      14009896457066994331u,
+                      10577017840681476300u},
+        recorded_case{"three_random_largest_sheet_no_zero",
+                      all_four,
+                      {"3", "0", "99", "0", "99", "100000", 1},
+                      19,
+                      400000,
+                      14468956155241774773u,
+                      1592972180785087775u}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

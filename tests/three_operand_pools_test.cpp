@@ -13,7 +13,6 @@
 #include "commands/platform_commands.h"
 #include "generation/operand_zero_checks.h"
 #include "generation/question_text.h"
-#include "generation/text_separators.h"
 #include "generation/three_operand_pools.h"
 #include "generation/two_operand_pools.h"
 #include "progress_log.h"
@@ -428,62 +427,37 @@ TEST(Sampling, SameSeedSamePoolAndOtherSeedsDiffer) {
   EXPECT_NE(first, other);
 }
 
-// The draws follow a fixed order, so a seeded run can be replayed step by step from
-// the two-operand sampling and the random source; the replay values its candidates
-// through the text evaluator.
-TEST(Sampling, DrawsInTheDocumentedOrder) {
-  const text_array operators = {"+", "-", "×", "÷"};
-  const int32_t count = 6;
-  const generator_limits l{.operand_min = 0, .operand_max = 9, .answer_min = 0, .answer_max = 20};
-  for (uint32_t seed = 1; seed <= 20; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    cmd_set_random_seed(seed);
+// Recorded pools of fixed seeds: the prefixes first, then per share the prefix index and
+// c, then the products, then per division attempt the product, the divisor, c and the
+// operator. A change in that order, in the number of draws or in a text shows here, and
+// in the number that the generator gives next.
+TEST(Sampling, SeedsGiveTheRecordedQuestions) {
+  struct row {
+    uint32_t seed;
+    question_pool questions;
+    int32_t next;
+  };
+  const row rows[] = {
+      {1,
+       {"9+4+5=", "6÷1+6=", "6÷1+8=", "4÷1-2=", "6÷1-1=", "9+4-3=", "4÷1×4=", "4÷1×1=", "2÷2×7=",
+        "3÷3+6=", "6÷6×8=", "0÷9÷3="},
+       4639},
+      {2,
+       {"2÷1+6=", "2÷1+2=", "9-7+2=", "8×1-8=", "2×6-4=", "4÷2-0=", "4+0×9=", "1-0×9=", "4÷2×2=",
+        "0÷6+9=", "4÷1+8=", "12÷6÷1="},
+       17515},
+      {3,
+       {"3×5+3=", "8÷1+8=", "8÷1+8=", "9÷1-2=", "8+6-7=", "8÷1-0=", "4+1×3=", "9-3×1=", "9÷1×0=",
+        "0÷6×8=", "0÷9+3=", "6÷1÷2="},
+       4142},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE("seed " + std::to_string(r.seed));
+    cmd_set_random_seed(r.seed);
     question_pool pool;
-    sample(pool, operators, l, count);
-
-    cmd_set_random_seed(seed);
-    question_pool expected;
-    question_pool prefix_pool;
-    sample_two_operand_questions(prefix_pool, operators, l, count);
-    const auto size = static_cast<int32_t>(prefix_pool.size());
-    for (const std::string op : {"+", "-", "×"}) {
-      const size_t target = expected.size() + count;
-      while (expected.size() < target) {
-        const std::string s = cmd_replace_text(prefix_pool[cmd_random_number(1, size) - 1], "=");
-        const int32_t c = cmd_random_number(0, 9);
-        std::string copy = s;
-        const float prefix_value = evaluate_question(copy, 2);
-        const std::string e = s + op + std::to_string(c);
-        float v = 0;
-        if (op == "+") {
-          v = static_cast<float>(static_cast<double>(prefix_value) + c);
-        } else if (op == "-") {
-          const int32_t w = cmd_to_integer(static_cast<double>(prefix_value));
-          if (w < c) continue;
-          v = static_cast<float>(w - c);
-        } else {
-          v = static_cast<float>(cmd_to_integer(static_cast<double>(value_of(e))));
-        }
-        if (v >= 0 && v <= 20) expected.push_back(e + "=");
-      }
-    }
-    question_pool product_pool;
-    sample_two_operand_questions(product_pool, {"×"}, l, 2 * count);
-    while (expected.size() < 4 * static_cast<size_t>(count)) {
-      const std::string m = cmd_replace_text(product_pool[cmd_random_number(1, 12) - 1], "=");
-      const std::string a = text_before_separator(m, "×");
-      const std::string b = text_after_separator(m, "×");
-      const std::string x = cmd_random_number(1, 2) == 1 ? a : b;
-      int32_t c = cmd_random_number(0, 9);
-      while (c == 0) c = cmd_random_number(0, 9);
-      const std::string& o = operators[cmd_random_number(1, 4) - 1];
-      const std::string e =
-          std::to_string(std::stoi(a) * std::stoi(b)) + "÷" + x + o + std::to_string(c);
-      if (x == "0") continue;
-      const float v = value_of(e);
-      if (v == std::trunc(v) && v >= 0 && v <= 20) expected.push_back(e + "=");
-    }
-    EXPECT_EQ(pool, expected);
+    sample(pool, {"+", "-", "×", "÷"}, {0, 9, 0, 20}, 3);
+    EXPECT_EQ(pool, r.questions);
+    EXPECT_EQ(cmd_random_number(0, 32767), r.next);
   }
 }
 
