@@ -1096,6 +1096,27 @@ TEST_F(ExportCommandAsRoot, ACopyInPlaceKilledPartWayLosesNoWorkbook) {
   }
 }
 
+// The new file is in place once renamed: a folder that then fails to be flushed (the tracer
+// makes the second flush, the folder's, fail) does not turn the export into a failure.
+TEST_F(ExportCommand, AFolderFlushFailingAfterTheRenameStillReportsTheExport) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
+  const std::vector<std::string> tracer = {
+      "strace",      "-f",        "-qq",
+      "-o",          "/dev/null", "-e",
+      "trace=fsync", "-e",        "inject=fsync:error=EIO:when=2"};
+  for (const bool exists : {false, true}) {
+    SCOPED_TRACE(exists ? "over an older file" : "a new file");
+    const fs::path target = folder / "sheet.xlsx";
+    if (exists) std::ofstream(target, std::ios::binary) << "an older file";
+    const child_process::report report =
+        in_child("Export", export_of("marked", target), {}, tracer);
+    EXPECT_EQ(report.said, completed + "\n");
+    EXPECT_TRUE(holds_marked_sheet(target));
+    EXPECT_EQ(files(), std::set<std::string>{"sheet.xlsx"});
+    fs::remove(target);
+  }
+}
+
 namespace {
 
 // The names in a folder other than the workbook's.
