@@ -1184,6 +1184,7 @@ TEST_F(ExportChild, DISABLED_FailWhileAnotherThreadOpensAFile) {
   const fs::path full = folder / "full";
   const std::string not_made = mount_small_file_system(full, "4m");
   if (!not_made.empty()) return tell(skip_mark + not_made);
+  std::ofstream(full / "held", std::ios::binary) << "held";
   std::atomic<bool> exported{false}, held_during_export{false};
   int held = -1;
   std::thread holder([&] {
@@ -1197,10 +1198,11 @@ TEST_F(ExportChild, DISABLED_FailWhileAnotherThreadOpensAFile) {
       }
     }
     // A number that nothing held before the export, as a new file of a busy process gets.
-    const int opened = open((full / "held").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // The file was written before, as the disk may be full by now.
+    const int opened = open((full / "held").c_str(), O_RDWR | O_CLOEXEC);
     held = fcntl(opened, F_DUPFD_CLOEXEC, 500);
     close(opened);
-    if (held >= 0 && write(held, "held", 4) == 4) unlink((full / "held").c_str());
+    if (held >= 0) unlink((full / "held").c_str());
     held_during_export = !exported;
   });
   export_as(sheet_of_100000_questions(), (full / "sheet.xlsx").string());
