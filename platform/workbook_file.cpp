@@ -105,7 +105,8 @@ std::string close_failure(lxw_error error, int cause) {
   if (error == LXW_ERROR_MEMORY_MALLOC_FAILED) return "内存不足";
   if (error >= LXW_ERROR_CREATING_XLSX_FILE && error <= LXW_ERROR_ZIP_CLOSE && cause != 0)
     return file_error_reason(cause);
-  return std::string("写入文件时出错,原因不明 (") + lxw_strerror(error) + ")";
+  // The library's own text is English: the user gets its number to pass on.
+  return "写入文件时出错,原因不明 (错误代码 " + std::to_string(static_cast<int>(error)) + ")";
 }
 
 struct xlsx_written {

@@ -1033,33 +1033,42 @@ TEST_F(ExportCommandAsRoot, ACopyInPlaceThatFailsHalfWayRestoresTheOldFile) {
 
 // A copy in place killed at one write after another (a tracer kills the exporter at its n-th
 // write at a position, the system call with which the copies are written): under the file's
-// name is always the old workbook or the new one, or the old one is whole in the backup
-// beside it. A later export into the folder keeps that backup.
+// name is always the old workbook or the new one, or the old one is whole in its backup. A
+// later export of the file keeps that backup.
 TEST_F(ExportCommandAsRoot, ACopyInPlaceKilledPartWayLosesNoWorkbook) {
   if (geteuid() != 0) GTEST_SKIP() << "files of other users need root";
   if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
   const std::string old = old_workbook((base / "old.xlsx").string());
   ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
-  const shared_file_case rows[] = {
-      {"a colleague's file, as a member of the group", 02775, 0664, "nobody staff"},
-      {"a hard-linked file, as root", 0755, 0644, ""},
+  // Beside the file where the folder takes a new name, else in the user's data folder,
+  // which the children have in their scratch folder.
+  struct row {
+    shared_file_case file;
+    fs::path backup_folder;
   };
-  const std::string backup = "class(备份).xlsx";
-  for (const shared_file_case& r : rows) {
-    SCOPED_TRACE(r.name);
-    const fs::path shared = folder / "shared", target = shared / "class.xlsx";
-    const bool as_root = *r.exporter == '\0';
+  const fs::path shared = folder / "shared", target = shared / "class.xlsx";
+  const row rows[] = {
+      {{"a colleague's file, as a member of the group", 02775, 0664, "nobody staff"}, shared},
+      {{"a hard-linked file, as root", 0755, 0644, ""}, shared},
+      {{"a file in a folder that takes no new name", 0755, 0666, "nobody"},
+       scratch / "tabrino" / "备份"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.file.name);
+    const fs::path backup = r.backup_folder / "class(备份).xlsx";
+    const bool as_root = *r.file.exporter == '\0';
     // The tracer runs as the exporter: a traced process that changes its user is no longer
     // stopped where it should be.
     std::vector<std::string> tracer;
     if (!as_root)
       tracer = {"setpriv", "--reuid=nobody",
-                "--regid=" + std::to_string(getpwnam("nobody")->pw_gid), "--groups=staff"};
+                "--regid=" + std::to_string(getpwnam("nobody")->pw_gid),
+                std::string(r.file.exporter) == "nobody" ? "--clear-groups" : "--groups=staff"};
     bool some_cut = false;
     // The backup is the first such write, the new content the next two; the fourth is none.
     for (int write = 1; write <= 4; ++write) {
       SCOPED_TRACE(write);
-      if (!make_shared_file(shared, r, old))
+      if (!make_shared_file(shared, r.file, old))
         GTEST_SKIP() << "needs the users daemon and nobody and the group staff";
       if (as_root) fs::create_hard_link(target, folder / "other-name.xlsx");
       std::vector<std::string> command = tracer;
@@ -1073,24 +1082,25 @@ TEST_F(ExportCommandAsRoot, ACopyInPlaceKilledPartWayLosesNoWorkbook) {
       const bool killed = report.said.empty();
       const std::string now = file_bytes(target);
       const bool whole_old = now == old, whole_new = !whole_old && read_back(target.string()).ok;
-      const bool backed_up = fs::exists(shared / backup) && file_bytes(shared / backup) == old;
+      const bool backed_up = fs::exists(backup) && file_bytes(backup) == old;
       EXPECT_TRUE(whole_old || whole_new || backed_up) << "killed: " << killed;
       if (!killed) {
         EXPECT_EQ(report.said, completed + "\n");
         EXPECT_TRUE(whole_new);
-        EXPECT_FALSE(fs::exists(shared / backup)) << "a finished copy leaves none";
+        EXPECT_FALSE(fs::exists(backup)) << "a finished copy leaves none";
       }
       if (!whole_old && !whole_new) {
         some_cut = true;
-        // The next export, which finds the backup beside the cut file, leaves it.
+        // The next export, which finds the cut file and its backup, leaves the backup.
         const child_process::report next =
-            in_child("Export", export_of("marked", target, r.exporter));
+            in_child("Export", export_of("marked", target, r.file.exporter));
         EXPECT_EQ(next.said, completed + "\n");
         EXPECT_TRUE(holds_marked_sheet(target));
-        EXPECT_EQ(file_bytes(shared / backup), old);
+        EXPECT_EQ(file_bytes(backup), old);
       }
       fs::remove_all(shared);
       fs::remove(folder / "other-name.xlsx");
+      fs::remove(backup);
     }
     EXPECT_TRUE(some_cut) << "no kill fell inside the copy into the file";
   }
