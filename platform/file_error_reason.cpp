@@ -1,7 +1,6 @@
 #include "platform/file_error_reason.h"
 
 #include <cerrno>
-#include <cstring>
 
 std::string file_error_reason(int error) {
   switch (error) {
@@ -22,8 +21,24 @@ std::string file_error_reason(int error) {
       return "该路径是一个文件夹";
     case ENAMETOOLONG:
       return "文件名太长";
+    case ELOOP:
+      return "符号链接太多或构成循环";
+    case EIO:
+      return "读写磁盘时出错";
+    case ENOMEM:
+      return "内存不足";
+    case EMFILE:
+    case ENFILE:
+      return "打开的文件太多";
+    case EBUSY:
+    case ETXTBSY:
+      return "文件正被使用";
+    case ENXIO:
+    case ENODEV:
+      return "磁盘已不可用";
     default:
-      return std::string("无法写入文件 (") + std::strerror(error) + ")";
+      // The system's own text is English: the user gets the number to pass on.
+      return "无法写入文件 (错误代码 " + std::to_string(error) + ")";
   }
 }
 

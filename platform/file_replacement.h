@@ -1,6 +1,8 @@
 // A new version of a user's file, written apart and put in its place only once complete, so
-// that a failed or killed write never touches the file that was there.
+// that a failed or killed write never leaves the old content lost.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <string>
 #include <string_view>
@@ -9,9 +11,11 @@
 
 class file_replacement {
  public:
-  // Follows symbolic links to the file that is to change and prepares a temporary file for
-  // the new version; failure() says why when that is not possible or not allowed.
-  explicit file_replacement(std::string_view target);
+  // Follows symbolic links, as the kernel does in shared folders, to the file that is to
+  // change and prepares a temporary file for the new version; failure() says why when that
+  // is not possible or not allowed. writer_file names the files that the writer makes in
+  // folder(), which go with a killed writer's folder.
+  file_replacement(std::string_view target, writer_file_name_check writer_file);
   ~file_replacement();
   file_replacement(const file_replacement&) = delete;
   file_replacement& operator=(const file_replacement&) = delete;
@@ -29,14 +33,32 @@ class file_replacement {
   int descriptor() const { return new_version_.fd; }
 
   // Puts the new version on the disk and in the place of the old one; empty when done,
-  // else why not, and then the old file is as it was.
+  // else why not, and then the old content is whole under the file's name (or, should even
+  // that fail, in the backup that the reason names).
   std::string commit();
 
  private:
-  std::string rename_into_place();
+  // The steps of preparing; each says whether it succeeded, and sets failure_ when not.
+  bool find_target(std::string_view target);
+  bool check_target_writable();
+  bool open_folder();
+  bool make_new_version();
+  bool make_new_version_elsewhere();
+  bool make_writer_folder();
+
+  // Whether a new file can stand for the old one (described by old), made the same as it
+  // in owner, group and extended attributes.
+  bool new_version_can_stand_for(const struct stat& old);
+  bool take_owner(const struct stat& old);
+  bool take_extended_attributes();
+  std::string rename_into_place(mode_t mode);
+  // The new version linked under a hidden name in the folder; empty when it failed.
+  std::string hidden_name();
 
   std::string failure_;
+  writer_file_name_check writer_file_;
   std::string folder_, name_;  // of the final target, links followed
+  bool target_exists_ = false;
   std::string temporary_folder_;
   int folder_fd_ = -1, temporary_folder_fd_ = -1;
   temporary_file new_version_;

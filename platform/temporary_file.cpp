@@ -46,7 +46,7 @@ std::string own_name_start() {
 
 // Removes the writer's files in the folder named name, then the folder, which stays when
 // anything else is in it.
-void remove_writer_folder(int parent_fd, const char* name) {
+void remove_writer_folder(int parent_fd, const char* name, writer_file_name_check writer_file) {
   const int fd = openat(parent_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
   DIR* listing = fdopendir(fd);
@@ -56,8 +56,8 @@ void remove_writer_folder(int parent_fd, const char* name) {
   }
   while (const dirent* entry = readdir(listing)) {
     struct stat info {};
-    if (is_library_temporary_file_name(entry->d_name) &&
-        fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+    if (writer_file(entry->d_name) && fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode))
       unlinkat(fd, entry->d_name, 0);
   }
   closedir(listing);  // and fd with it
@@ -65,14 +65,6 @@ void remove_writer_folder(int parent_fd, const char* name) {
 }
 
 }  // namespace
-
-bool is_library_temporary_file_name(std::string_view name) {
-  constexpr std::string_view start = "tmp.";
-  constexpr size_t library_random_part = 10;
-  return name.starts_with(start) && name.size() == start.size() + library_random_part &&
-         std::all_of(name.begin() + start.size(), name.end(),
-                     [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; });
-}
 
 std::string temporary_file_name() {
   static std::mt19937 engine{std::random_device{}()};
@@ -133,9 +125,11 @@ temporary_folder make_temporary_folder(int folder_fd, const std::string& folder)
   return made;
 }
 
-void discard_temporary_folder(int parent_fd, temporary_folder& made) {
+void discard_temporary_folder(int parent_fd, temporary_folder& made,
+                              writer_file_name_check writer_file) {
   if (made.fd >= 0) {
-    remove_writer_folder(parent_fd, std::filesystem::path(made.path).filename().c_str());
+    remove_writer_folder(parent_fd, std::filesystem::path(made.path).filename().c_str(),
+                         writer_file);
     close(made.fd);
   }
   made = {};
@@ -149,7 +143,7 @@ void discard_temporary_file(temporary_file& file) {
 
 // A file is abandoned when its maker is gone and no one holds its lock. A process id used
 // again since keeps the file until that process ends too, which is harmless.
-void remove_abandoned_temporary_files(int folder_fd) {
+void remove_abandoned_temporary_files(int folder_fd, writer_file_name_check writer_file) {
   const int listing_fd = openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing_fd < 0) return;
   DIR* listing = fdopendir(listing_fd);
@@ -165,7 +159,7 @@ void remove_abandoned_temporary_files(int folder_fd) {
     struct stat info {};
     if (fstat(fd, &info) == 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) {
       if (S_ISREG(info.st_mode)) unlinkat(folder_fd, entry->d_name, 0);
-      if (S_ISDIR(info.st_mode)) remove_writer_folder(folder_fd, entry->d_name);
+      if (S_ISDIR(info.st_mode)) remove_writer_folder(folder_fd, entry->d_name, writer_file);
     }
     close(fd);
   }

@@ -4,12 +4,14 @@
 #include "platform/workbook_file.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -24,7 +26,6 @@
 #include "platform/excel_book.h"
 #include "platform/file_error_reason.h"
 #include "platform/file_replacement.h"
-#include "platform/temporary_file.h"
 #include "platform/xlsx_check.h"
 
 namespace {
@@ -100,7 +101,8 @@ std::string close_failure(lxw_error error, int cause) {
   if (error == LXW_ERROR_MEMORY_MALLOC_FAILED) return "内存不足";
   if (error >= LXW_ERROR_CREATING_XLSX_FILE && error <= LXW_ERROR_ZIP_CLOSE && cause != 0)
     return file_error_reason(cause);
-  return std::string("写入文件时出错,原因不明 (") + lxw_strerror(error) + ")";
+  // The library's own text is English: the user gets its number to pass on.
+  return "写入文件时出错,原因不明 (错误代码 " + std::to_string(static_cast<int>(error)) + ")";
 }
 
 struct xlsx_written {
@@ -123,6 +125,16 @@ std::set<int> open_descriptors() {
   return open;
 }
 
+// Whether a file name is one of libxlsxwriter's temporary files: "tmp." and ten letters or
+// digits, as its tmpfileplus names them.
+bool is_library_temporary_file_name(std::string_view name) {
+  constexpr std::string_view start = "tmp.";
+  constexpr size_t random_part = 10;
+  return name.starts_with(start) && name.size() == start.size() + random_part &&
+         std::all_of(name.begin() + start.size(), name.end(),
+                     [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; });
+}
+
 // Whether a /proc/self/fd link names one of libxlsxwriter's temporary files, deleted, in
 // folder: "<folder>/tmp.…".
 bool names_library_temporary_file(std::string_view link, std::string_view folder) {
@@ -133,20 +145,25 @@ bool names_library_temporary_file(std::string_view link, std::string_view folder
   return link.starts_with('/') && is_library_temporary_file_name(link.substr(1));
 }
 
-// libxlsxwriter returns from a failed zip write without closing the temporary file of the
-// part it was adding. That file is already deleted, so the descriptor alone keeps its space
-// in the user's folder until the application ends. Closed here: the descriptors opened
-// during the write that name one of the library's temporary files in the folder it was
-// given, so that a file another thread opened meanwhile stays open. Its FILE stays
-// allocated, but the library holds no pointer to it any more.
-void close_lost_temporary_files(const std::set<int>& open_before, const std::string& folder) {
+// libxlsxwriter returns from a failed zip write without closing the temporary file into
+// which, in constant memory mode, it wrote the worksheet's rows. That file is already
+// deleted, so the descriptor alone keeps its space in the user's folder until the
+// application ends, and its FILE stays open with unwritten rows in its buffer, which the C
+// library writes out at exit. Each descriptor opened during the write that names one of the
+// library's temporary files in the folder it was given is made a descriptor of /dev/null:
+// the space is freed, and that last write goes nowhere. Closed instead, the number would be
+// given to the next file the application opens, and the rows written into it. A file that
+// another thread opened meanwhile is not touched.
+void disarm_lost_temporary_files(const std::set<int>& open_before, const std::string& folder) {
   char* resolved = realpath(folder.c_str(), nullptr);  // as the kernel shows it in the links
   if (resolved == nullptr) return;
   // The root folder's files show as "/tmp.…", with no second slash.
   const std::string real_folder = std::string_view(resolved) == "/" ? "" : resolved;
   std::free(resolved);
+  const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (nothing < 0) return;
   for (const int fd : open_descriptors()) {
-    if (open_before.count(fd) != 0) continue;
+    if (open_before.count(fd) != 0 || fd == nothing) continue;
     std::string link(PATH_MAX + 32, '\0');
     const ssize_t length =
         readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link.data(), link.size());
@@ -155,8 +172,9 @@ void close_lost_temporary_files(const std::set<int>& open_before, const std::str
     struct stat info {};
     if (names_library_temporary_file(link, real_folder) && fstat(fd, &info) == 0 &&
         S_ISREG(info.st_mode) && info.st_nlink == 0)
-      close(fd);
+      dup3(nothing, fd, O_CLOEXEC);
   }
+  close(nothing);
 }
 
 // libxlsxwriter's workbook with its one worksheet, or why there is none.
@@ -294,7 +312,7 @@ xlsx_written write_xlsx(const excel_book& book, const std::string& path,
                         const std::string& temporary_folder) {
   const std::set<int> open_before = open_descriptors();
   xlsx_written written = write_library_xlsx(book, path, temporary_folder);
-  if (!written.failure.empty()) close_lost_temporary_files(open_before, temporary_folder);
+  if (!written.failure.empty()) disarm_lost_temporary_files(open_before, temporary_folder);
   return written;
 }
 
@@ -312,7 +330,7 @@ std::optional<std::string> written_file_problem(int fd, const xlsx_expectation& 
 }  // namespace
 
 excel_save_result write_workbook_file(const excel_book& book, std::string_view path) {
-  file_replacement file(path);
+  file_replacement file(path, is_library_temporary_file_name);
   if (!file.failure().empty()) return {false, file.failure()};
   // libxlsxwriter's temporary files go beside the target, so that they fail where it would.
   const xlsx_written written = write_xlsx(book, file.write_path(), file.folder());

@@ -1,6 +1,7 @@
 // The workbook layer alone: what it writes, read back with openpyxl, and how a save fails.
 #include "platform/excel.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <optional>
 
+#include "child_process.h"
 #include "platform/xlsx_check.h"
 #include "workbook_reader.h"
 
@@ -72,7 +74,7 @@ struct open_book {
 
 }  // namespace
 
-TEST(excel_layer, writes_texts_formats_centring_and_merges) {
+TEST(ExcelLayer, WritesTextsFormatsCentringAndMerges) {
   temp_folder folder;
   open_book book;
   put(book.wb, "a1", "i1", "@", true, "小学数学题题库");
@@ -129,7 +131,7 @@ TEST(excel_layer, writes_texts_formats_centring_and_merges) {
   }
 }
 
-TEST(excel_layer, a_control_holding_nothing_does_nothing) {
+TEST(ExcelLayer, AControlHoldingNothingDoesNothing) {
   temp_folder folder;
   const std::string path = (folder.path / "none.xlsx").string();
   struct scenario {
@@ -160,7 +162,7 @@ TEST(excel_layer, a_control_holding_nothing_does_nothing) {
   }
 }
 
-TEST(excel_layer, a_failed_save_writes_nothing_and_says_why) {
+TEST(ExcelLayer, AFailedSaveWritesNothingAndSaysWhy) {
   temp_folder folder;
   fs::create_directory(folder.path / "sub");
   write_file(folder.path / "keep.txt", "untouched");
@@ -188,7 +190,7 @@ TEST(excel_layer, a_failed_save_writes_nothing_and_says_why) {
   EXPECT_EQ(file_bytes(folder.path / "keep.txt"), "untouched");
 }
 
-TEST(excel_layer, an_existing_file_is_replaced_only_by_a_complete_one) {
+TEST(ExcelLayer, AnExistingFileIsReplacedOnlyByACompleteOne) {
   temp_folder folder;
   const fs::path target = folder.path / "sheet.xlsx";
   write_file(target, "an older file");
@@ -203,7 +205,7 @@ TEST(excel_layer, an_existing_file_is_replaced_only_by_a_complete_one) {
 }
 
 // The new file takes the permissions of the one it replaces, or those the umask leaves.
-TEST(excel_layer, a_saved_file_has_the_permissions_of_the_one_it_replaces) {
+TEST(ExcelLayer, ASavedFileHasThePermissionsOfTheOneItReplaces) {
   const struct {
     const char* name;
     std::optional<fs::perms> existing;
@@ -233,32 +235,39 @@ TEST(excel_layer, a_saved_file_has_the_permissions_of_the_one_it_replaces) {
   }
 }
 
+// In a child: saves a workbook into the target the parent names, as the unprivileged user
+// "nobody" when run as root; tells whether it was written.
+TEST(ExcelLayerChild, DISABLED_SaveAsAnotherUser) {
+  if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+    return child_process::tell_parent("cannot become an unprivileged user");
+  open_book book;
+  put(book.wb, "a1", "a1", "@", false, "new");
+  const excel_save_result saved =
+      excel_sheet_save_as(book.wb, child_process::variable("TABRINO_TEST_TARGET"));
+  child_process::tell_parent(saved.written ? "written" : "not written: " + saved.reason);
+}
+
 // A folder without write permission takes no new file, but a file in it that the user may
 // write is written: the new workbook is copied into it, which stays the same file. Root may
 // write anywhere, so then the save runs in a child that has become the unprivileged user
-// "nobody".
-TEST(excel_layer, an_unwritable_folder_takes_the_workbook_into_the_writable_file) {
+// "nobody", with a temporary folder of the test's own that it may write.
+TEST(ExcelLayer, AnUnwritableFolderTakesTheWorkbookIntoTheWritableFile) {
   temp_folder folder;
+  temp_folder temporary;
+  fs::permissions(temporary.path, static_cast<fs::perms>(01777));
   const fs::path target = folder.path / "sheet.xlsx";
   write_file(target, "an older file");
   fs::permissions(target, static_cast<fs::perms>(0666));
   struct stat before {};
   ASSERT_EQ(stat(target.c_str(), &before), 0);
   fs::permissions(folder.path, static_cast<fs::perms>(0555));
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    open_book book;
-    put(book.wb, "a1", "a1", "@", false, "new");
-    const excel_save_result saved = excel_sheet_save_as(book.wb, target.string());
-    _exit(saved.written ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot become an unprivileged user";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "not written";
+  const child_process::report report = child_process::run_test(
+      "ExcelLayerChild.DISABLED_SaveAsAnotherUser",
+      {"TABRINO_TEST_TARGET=" + target.string(), "TMPDIR=" + temporary.path.string(),
+       "XDG_DATA_HOME=" + temporary.path.string()});
+  ASSERT_TRUE(WIFEXITED(report.status));
+  if (report.said == "cannot become an unprivileged user") GTEST_SKIP() << report.said;
+  EXPECT_EQ(report.said, "written");
   struct stat after {};
   ASSERT_EQ(stat(target.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
@@ -302,7 +311,7 @@ std::optional<std::string> problem_of(const std::string& bytes, const xlsx_expec
 
 // What the check of a finished file catches: a zip cut or damaged anywhere, and a part that
 // was cut before it was zipped.
-TEST(excel_layer, a_damaged_workbook_is_told_from_a_whole_one) {
+TEST(ExcelLayer, ADamagedWorkbookIsToldFromAWholeOne) {
   temp_folder folder;
   open_book book;
   put(book.wb, "a1", "i1", "@", true, "小学数学题题库");

@@ -34,6 +34,7 @@
 #include <set>
 #include <thread>
 
+#include "child_process.h"
 #include "commands/platform_commands.h"
 #include "modal_driver.h"
 #include "platform/controls.h"
@@ -109,15 +110,34 @@ void answer_file_dialog(std::optional<std::string> name, dialog_seen& seen) {
 
 class ExportCommand : public testing::Test {
  protected:
+  // The test's folder, and beside it a temporary folder that any user may write, for the
+  // children that act as other users; a child works in its parent's.
   void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "export_test-XXXXXX").string();
-    folder = mkdtemp(name.data());
+    const std::string given = child_process::variable("TABRINO_TEST_FOLDER");
+    if (!given.empty()) {
+      folder = given;
+      base = folder.parent_path();
+    } else {
+      std::string name = (fs::temp_directory_path() / "export_test-XXXXXX").string();
+      base = mkdtemp(name.data());
+      own_folders = true;
+      folder = base / "work";
+      fs::create_directory(folder);
+      fs::create_directory(base / "scratch");
+      chmod(base.c_str(), 0755);
+      chmod((base / "scratch").c_str(), 01777);
+    }
+    scratch = base / "scratch";
     set_modal_box_hook([this](const modal_box& box) { messages.push_back(box.text); });
   }
   void TearDown() override {
     set_modal_box_hook(nullptr);
-    fs::remove_all(folder);
+    if (own_folders) fs::remove_all(base);
   }
+
+  child_process::report in_child(const std::string& body, std::vector<std::string> variables,
+                                 const std::function<void(pid_t)>& after_start = {},
+                                 const std::vector<std::string>& command = {});
 
   // Exports sheet through the dialog answered with name; the dialog and the two Excel
   // controls are the fixture's, kept from one export to the next.
@@ -137,7 +157,8 @@ class ExportCommand : public testing::Test {
     return names;
   }
 
-  fs::path folder;
+  fs::path base, folder, scratch;
+  bool own_folders = false;
   std::vector<std::string> messages;
   file_dialog dialog;
   excel_application app;
@@ -172,7 +193,7 @@ void expect_every_cell_text_and_centred(const read_workbook& read, int32_t rows,
 }  // namespace
 
 // The start-up sheet, exported with the button of the real window.
-TEST_F(ExportCommand, startup_sheet_through_the_button) {
+TEST_F(ExportCommand, StartupSheetThroughTheButton) {
   const started_application made;
   main_window& window = made->window;
   const std::string path = path_of("startup.xlsx");
@@ -210,7 +231,7 @@ TEST_F(ExportCommand, startup_sheet_through_the_button) {
   }
 }
 
-TEST_F(ExportCommand, a_sheet_of_300_questions_merges_only_the_first_three_titles) {
+TEST_F(ExportCommand, ASheetOf300QuestionsMergesOnlyTheFirstThreeTitles) {
   grid sheet;
   sheet_layout(sheet, 300);
   ASSERT_EQ(grid_prop_row_count(sheet), 128);
@@ -238,7 +259,7 @@ TEST_F(ExportCommand, a_sheet_of_300_questions_merges_only_the_first_three_title
 // Answers as the answers command writes them (numbers in blue), a graded cell in red and
 // text typed by a pupil: all of it goes out as the texts the grid shows, and nothing of the
 // look.
-TEST_F(ExportCommand, answers_export_as_the_texts_shown) {
+TEST_F(ExportCommand, AnswersExportAsTheTextsShown) {
   grid sheet;
   sheet_layout(sheet, 90);
   struct row {
@@ -285,7 +306,7 @@ TEST_F(ExportCommand, answers_export_as_the_texts_shown) {
   }
 }
 
-TEST_F(ExportCommand, cancel_writes_nothing_and_shows_nothing) {
+TEST_F(ExportCommand, CancelWritesNothingAndShowsNothing) {
   grid sheet;
   sheet_layout(sheet, 90);
   export_as(sheet, std::nullopt);
@@ -295,7 +316,7 @@ TEST_F(ExportCommand, cancel_writes_nothing_and_shows_nothing) {
   EXPECT_EQ(common_dialog_prop_file_name(dialog), "");
 }
 
-TEST_F(ExportCommand, the_next_export_starts_with_the_path_chosen_last) {
+TEST_F(ExportCommand, TheNextExportStartsWithThePathChosenLast) {
   grid sheet;
   sheet_layout(sheet, 90);
   const std::string first = path_of("first.xlsx");
@@ -312,7 +333,7 @@ TEST_F(ExportCommand, the_next_export_starts_with_the_path_chosen_last) {
   EXPECT_EQ(read.cells.at("B3").value, quoted("1+1="));
 }
 
-TEST_F(ExportCommand, a_name_typed_without_extension_gets_xlsx) {
+TEST_F(ExportCommand, ANameTypedWithoutExtensionGetsXlsx) {
   grid sheet;
   sheet_layout(sheet, 90);
   export_as(sheet, path_of("试卷"));
@@ -322,7 +343,7 @@ TEST_F(ExportCommand, a_name_typed_without_extension_gets_xlsx) {
   EXPECT_TRUE(read_back(path_of("试卷.xlsx")).ok);
 }
 
-TEST_F(ExportCommand, an_unwritable_target_shows_the_failure_and_writes_nothing) {
+TEST_F(ExportCommand, AnUnwritableTargetShowsTheFailureAndWritesNothing) {
   const fs::path kept = folder / "kept.txt";
   std::ofstream(kept, std::ios::binary) << "kept as it was";
   grid sheet;
@@ -364,63 +385,18 @@ const grid& sheet_of_100000_questions() {
   return sheet;
 }
 
-// What a child process said and how it ended.
-struct child_report {
-  int status = 0;  // as waitpid gives it
-  std::string said;
-};
-
-// Runs body in a child process, so that its limits, mounts and user stay there; what it
-// returns comes back through a pipe. after_start runs in the parent meanwhile and may kill
-// the child.
-child_report in_child(const std::function<std::string()>& body,
-                      const std::function<void(pid_t)>& after_start = {}) {
-  child_report report;
-  int ends[2];
-  if (pipe(ends) != 0) return report;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(ends[0]);
-    const std::string said = body();
-    for (size_t at = 0; at < said.size();) {
-      const ssize_t n = write(ends[1], said.data() + at, said.size() - at);
-      if (n <= 0) break;
-      at += static_cast<size_t>(n);
-    }
-    _exit(0);
-  }
-  close(ends[1]);
-  if (after_start) after_start(child);
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = read(ends[0], buffer, sizeof buffer)) > 0) report.said.append(buffer, n);
-  close(ends[0]);
-  waitpid(child, &report.status, 0);
-  return report;
+// A workbook of the start-up sheet with a question that tells it from an older one.
+grid marked_sheet() {
+  grid sheet;
+  sheet_layout(sheet, 90);
+  grid_set_cell_content(sheet, 2, 1, grid_text_cell, std::string("1+1="));
+  return sheet;
 }
 
-// A file system of the given size at folder, seen by this process alone: a private mount
-// namespace, so root only. Empty when made, else why not.
-std::string mount_small_file_system(const fs::path& folder, const std::string& size) {
-  if (geteuid() != 0) return "a private mount needs root";
-  if (unshare(CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-    return std::string("private mounts: ") + std::strerror(errno);
-  std::error_code ignored;
-  fs::create_directories(folder, ignored);
-  if (mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0)
-    return std::string("tmpfs: ") + std::strerror(errno);
-  return {};
+bool holds_marked_sheet(const fs::path& path) {
+  const read_workbook read = read_back(path.string());
+  return read.ok && read.cells.count("B3") != 0 && read.cells.at("B3").value == quoted("1+1=");
 }
-
-const std::string skip_mark = "skip: ";
-
-}  // namespace
-
-// Tests that mount file systems of their own or act as other users: root only.
-class ExportCommandAsRoot : public ExportCommand {};
-
-namespace {
 
 // A good workbook of the start-up sheet at path, written without the dialog, so that the
 // dialog does not start with its name; its bytes.
@@ -454,81 +430,180 @@ std::string joined(const std::vector<std::string>& lines) {
   return text;
 }
 
+// A file system of the given size at folder. The child runs in a mount namespace of its own
+// (see private_mounts), so root only. Empty when made, else why not.
+std::string mount_small_file_system(const fs::path& folder, const std::string& size) {
+  if (geteuid() != 0) return "a private mount needs root";
+  std::error_code ignored;
+  fs::create_directories(folder, ignored);
+  if (mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0)
+    return std::string("tmpfs: ") + std::strerror(errno);
+  return {};
+}
+
+// Makes this process the unprivileged user nobody, with only the given groups besides its
+// own; empty when done, else why not.
+std::string become_nobody(const std::vector<gid_t>& groups = {}) {
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) return "no user nobody";
+  if (setgroups(groups.size(), groups.data()) != 0 || setgid(nobody->pw_gid) != 0 ||
+      setuid(nobody->pw_uid) != 0)
+    return "cannot become nobody";
+  return {};
+}
+
+const std::string skip_mark = "skip: ";
+
+// The variables through which a parent tells its child what to do.
+constexpr char folder_variable[] = "TABRINO_TEST_FOLDER";
+constexpr char user_variable[] = "TABRINO_TEST_USER";    // "nobody", "nobody staff"
+constexpr char sheet_variable[] = "TABRINO_TEST_SHEET";  // "big", else the marked sheet
+constexpr char target_variable[] = "TABRINO_TEST_TARGET";
+constexpr char named_only_variable[] = "TABRINO_TEST_NAMED_ONLY";
+constexpr char size_limit_variable[] = "TABRINO_TEST_SIZE_LIMIT";
+
+// Files that a child opens after a failed export: enough that one gets each number that the
+// export gave up.
+constexpr int later_files = 16;
+
+// The command before a child that mounts file systems of its own: a mount namespace of its
+// own, so that nothing it mounts is seen outside it.
+const std::vector<std::string> private_mounts = {"unshare", "--mount", "--propagation", "private"};
+
+}  // namespace
+
+// The parent's side of a child: runs the test DISABLED_<body> of ExportChild in a new
+// process of this program, on this fixture's folder, with its own temporary and data
+// folders that any user may write.
+child_process::report ExportCommand::in_child(const std::string& body,
+                                              std::vector<std::string> variables,
+                                              const std::function<void(pid_t)>& after_start,
+                                              const std::vector<std::string>& command) {
+  variables.push_back(std::string(folder_variable) + "=" + folder.string());
+  variables.push_back("TMPDIR=" + scratch.string());
+  variables.push_back("XDG_DATA_HOME=" + scratch.string());
+  return child_process::run_test("ExportChild.DISABLED_" + body, variables, after_start, command);
+}
+
+// Tests that mount file systems of their own or act as other users: root only.
+class ExportCommandAsRoot : public ExportCommand {};
+
+// The children's side: each runs in a process of its own, started by a test above or below,
+// and tells its parent what it saw.
+class ExportChild : public ExportCommand {
+ protected:
+  static void tell(const std::string& said) { child_process::tell_parent(said); }
+};
+
+// Becomes the user that the parent names, then exports the sheet it names to its target.
+TEST_F(ExportChild, DISABLED_Export) {
+  const std::string user = child_process::variable(user_variable);
+  if (!user.empty()) {
+    std::vector<gid_t> groups;
+    if (user == "nobody staff" && getgrnam("staff") != nullptr)
+      groups.push_back(getgrnam("staff")->gr_gid);
+    const std::string not_become = geteuid() == 0 ? become_nobody(groups) : "";
+    if (!not_become.empty()) return tell(skip_mark + not_become);
+  }
+  if (child_process::variable(named_only_variable) == "1") temporary_files_named_only(true);
+  const std::string limit = child_process::variable(size_limit_variable);
+  if (!limit.empty()) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlim_t bytes = std::stoull(limit);
+    const rlimit to{bytes, bytes};
+    if (setrlimit(RLIMIT_FSIZE, &to) != 0) return tell(skip_mark + "setrlimit");
+  }
+  const bool big = child_process::variable(sheet_variable) == "big";
+  export_as(big ? sheet_of_100000_questions() : marked_sheet(),
+            child_process::variable(target_variable));
+  tell(joined(messages));
+}
+
+namespace {
+
+// The parent's variables for an export in a child.
+std::vector<std::string> export_of(const std::string& sheet, const fs::path& target,
+                                   const std::string& user = "") {
+  return {std::string(sheet_variable) + "=" + sheet,
+          std::string(target_variable) + "=" + target.string(),
+          std::string(user_variable) + "=" + user};
+}
+
 }  // namespace
 
 // libxlsxwriter does not notice a cut temporary file and zips what it holds: the finished
 // file is checked before it may replace the old one.
-TEST_F(ExportCommand, a_file_size_limit_fails_and_keeps_the_old_file) {
-  const grid& big = sheet_of_100000_questions();
+TEST_F(ExportCommand, AFileSizeLimitFailsAndKeepsTheOldFile) {
   const std::string path = path_of("sheet.xlsx");
   const std::string old = old_workbook(path);
-
-  const child_report report = in_child([&] {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{1000 * 1024, 1000 * 1024};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return skip_mark + "setrlimit";
-    export_as(big, path);
-    return joined(messages);
-  });
+  std::vector<std::string> variables = export_of("big", path);
+  variables.push_back(std::string(size_limit_variable) + "=" + std::to_string(1000 * 1024));
+  const child_process::report report = in_child("Export", variables);
   ASSERT_TRUE(WIFEXITED(report.status));
+  if (report.said.rfind(skip_mark, 0) == 0) GTEST_SKIP() << report.said;
   EXPECT_EQ(report.said.rfind(failed, 0), 0u) << report.said;
   EXPECT_GT(report.said.size(), failed.size() + 1) << "a reason follows";
   EXPECT_EQ(contents(folder, "sheet.xlsx", old), "sheet.xlsx (old)");
 }
 
-TEST_F(ExportCommandAsRoot, a_full_disk_fails_with_its_reason_and_keeps_the_old_file) {
-  const grid& big = sheet_of_100000_questions();
-  const std::string old = old_workbook(path_of("old.xlsx"));
-  fs::remove(path_of("old.xlsx"));
-
+TEST_F(ExportChild, DISABLED_ExportOntoFullDisk) {
   const fs::path full = folder / "full";
-  const child_report report = in_child([&] {
-    const std::string not_made = mount_small_file_system(full, "512k");
-    if (!not_made.empty()) return skip_mark + not_made;
-    std::ofstream(full / "sheet.xlsx", std::ios::binary) << old;
-    export_as(big, (full / "sheet.xlsx").string());
-    return joined(messages) + contents(full, "sheet.xlsx", old);
-  });
+  const std::string not_made = mount_small_file_system(full, "512k");
+  if (!not_made.empty()) return tell(skip_mark + not_made);
+  const std::string old = file_bytes(base / "old.xlsx");
+  std::ofstream(full / "sheet.xlsx", std::ios::binary) << old;
+  export_as(sheet_of_100000_questions(), (full / "sheet.xlsx").string());
+  tell(joined(messages) + contents(full, "sheet.xlsx", old));
+}
+
+TEST_F(ExportCommandAsRoot, AFullDiskFailsWithItsReasonAndKeepsTheOldFile) {
+  old_workbook((base / "old.xlsx").string());
+  const child_process::report report = in_child("ExportOntoFullDisk", {}, {}, private_mounts);
   ASSERT_TRUE(WIFEXITED(report.status));
   if (report.said.rfind(skip_mark, 0) == 0) GTEST_SKIP() << report.said;
   EXPECT_EQ(report.said, failed + "磁盘空间不足\nsheet.xlsx (old)");
 }
 
-// libxlsxwriter leaves the temporary file of a part it failed to zip open: a failed export
-// must not keep a descriptor, nor the space of a deleted file in the user's folder.
-TEST_F(ExportCommandAsRoot, a_failed_export_keeps_no_file_open_nor_its_space) {
-  const grid& big = sheet_of_100000_questions();
+TEST_F(ExportChild, DISABLED_FailThreeTimesOnFullDisk) {
   const fs::path full = folder / "full";
-  const child_report report = in_child([&] {
-    const std::string not_made = mount_small_file_system(full, "4m");
-    if (!not_made.empty()) return skip_mark + not_made;
-    const auto open_files = [] {
-      return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
-    };
-    const auto free_blocks = [&] {
-      struct statvfs info {};
-      return statvfs(full.c_str(), &info) == 0 ? info.f_bfree : 0;
-    };
-    // The first dialog opens files of its own for good: a small export opens it first.
-    grid small;
-    sheet_layout(small, 90);
-    export_as(small, (full / "small.xlsx").string());
-    fs::remove(full / "small.xlsx");
-    const auto files_before = open_files();
-    const auto free_before = free_blocks();
-    std::string said;
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-      messages.clear();
-      export_as(big, (full / "sheet.xlsx").string());
-      said += "attempt " + std::to_string(attempt) + ": " + joined(messages);
-      said += "  open files " + std::to_string(open_files() - files_before) +
-              " more, free blocks " +
-              std::to_string(static_cast<long long>(free_blocks()) -
-                             static_cast<long long>(free_before)) +
-              " more\n";
-    }
-    return said;
-  });
+  const std::string not_made = mount_small_file_system(full, "4m");
+  if (!not_made.empty()) return tell(skip_mark + not_made);
+  // What the library left open stays as a descriptor of /dev/null, which holds nothing.
+  const auto open_files = [] {
+    return std::count_if(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{},
+                         [](const fs::directory_entry& e) {
+                           std::error_code gone;
+                           return fs::read_symlink(e.path(), gone) != "/dev/null";
+                         });
+  };
+  const auto free_blocks = [&] {
+    struct statvfs info {};
+    return statvfs(full.c_str(), &info) == 0 ? info.f_bfree : 0;
+  };
+  // The first dialog opens files of its own for good: a small export opens it first.
+  grid small;
+  sheet_layout(small, 90);
+  export_as(small, (full / "small.xlsx").string());
+  fs::remove(full / "small.xlsx");
+  const auto files_before = open_files();
+  const auto free_before = free_blocks();
+  std::string said;
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    messages.clear();
+    export_as(sheet_of_100000_questions(), (full / "sheet.xlsx").string());
+    said += "attempt " + std::to_string(attempt) + ": " + joined(messages);
+    said += "  open files " + std::to_string(open_files() - files_before) + " more, free blocks " +
+            std::to_string(static_cast<long long>(free_blocks()) -
+                           static_cast<long long>(free_before)) +
+            " more\n";
+  }
+  tell(said);
+}
+
+// libxlsxwriter leaves the temporary file of a part it failed to zip open: a failed export
+// must not keep a file open, nor the space of a deleted file in the user's folder.
+TEST_F(ExportCommandAsRoot, AFailedExportKeepsNoFileOpenNorItsSpace) {
+  const child_process::report report = in_child("FailThreeTimesOnFullDisk", {}, {}, private_mounts);
   ASSERT_TRUE(WIFEXITED(report.status));
   if (report.said.rfind(skip_mark, 0) == 0) GTEST_SKIP() << report.said;
   std::string expected;
@@ -538,26 +613,55 @@ TEST_F(ExportCommandAsRoot, a_failed_export_keeps_no_file_open_nor_its_space) {
   EXPECT_EQ(report.said, expected);
 }
 
-// The library's own temporary files go beside the workbook, not into the system's
-// temporary folder.
-TEST_F(ExportCommandAsRoot, a_full_temporary_folder_does_not_spoil_the_workbook) {
+// After the failed export files are opened and written, as a program goes on to open
+// files, and the program ends as a program does, flushing what the C library still holds.
+TEST_F(ExportChild, DISABLED_FailThenOpenFiles) {
+  const fs::path full = folder / "full";
+  const std::string not_made = mount_small_file_system(full, "4m");
+  if (!not_made.empty()) return tell(skip_mark + not_made);
+  export_as(sheet_of_100000_questions(), (full / "sheet.xlsx").string());
+  for (int i = 0; i < later_files; ++i) {
+    FILE* later = std::fopen((folder / ("later-" + std::to_string(i))).c_str(), "w");
+    if (later == nullptr) return tell(skip_mark + "cannot open a later file");
+    std::fputs("written later\n", later);
+    std::fflush(later);  // and the file stays open until the end
+  }
+  tell(joined(messages));
+}
+
+// The library's lost row file, should it be flushed at the program's end, writes into no
+// file that the program opened after the failed export.
+TEST_F(ExportCommandAsRoot, AFailedExportWritesIntoNoLaterFileAtExit) {
+  const child_process::report report = in_child("FailThenOpenFiles", {}, {}, private_mounts);
+  ASSERT_TRUE(WIFEXITED(report.status));
+  if (report.said.rfind(skip_mark, 0) == 0) GTEST_SKIP() << report.said;
+  EXPECT_EQ(report.said, failed + "磁盘空间不足\n");
+  for (int i = 0; i < later_files; ++i)
+    EXPECT_EQ(file_bytes(folder / ("later-" + std::to_string(i))), "written later\n") << i;
+}
+
+TEST_F(ExportChild, DISABLED_ExportWithFullTemporaryFolder) {
+  const fs::path temporary = folder / "tmp";
+  const std::string not_made = mount_small_file_system(temporary, "32k");
+  if (!not_made.empty()) return tell(skip_mark + not_made);
+  setenv("TMPDIR", temporary.c_str(), 1);
   grid sheet;
   sheet_layout(sheet, 300);
   grid_set_cell_content(sheet, 127, 8, grid_text_cell, std::string("last"));
-  const fs::path temporary = folder / "tmp";
-  fs::create_directory(temporary);
-  const std::string path = path_of("sheet.xlsx");
-  const child_report report = in_child([&] {
-    const std::string not_made = mount_small_file_system(temporary, "32k");
-    if (!not_made.empty()) return skip_mark + not_made;
-    setenv("TMPDIR", temporary.c_str(), 1);
-    export_as(sheet, path);
-    return joined(messages);
-  });
+  export_as(sheet, path_of("sheet.xlsx"));
+  tell(joined(messages));
+}
+
+// The library's own temporary files go beside the workbook, not into the system's
+// temporary folder.
+TEST_F(ExportCommandAsRoot, AFullTemporaryFolderDoesNotSpoilTheWorkbook) {
+  fs::create_directory(folder / "tmp");
+  const child_process::report report =
+      in_child("ExportWithFullTemporaryFolder", {}, {}, private_mounts);
   ASSERT_TRUE(WIFEXITED(report.status));
   if (report.said.rfind(skip_mark, 0) == 0) GTEST_SKIP() << report.said;
   EXPECT_EQ(report.said, completed + "\n");
-  const read_workbook read = read_back(path);
+  const read_workbook read = read_back(path_of("sheet.xlsx"));
   ASSERT_TRUE(read.ok) << (read.sheets.empty() ? "" : read.sheets.back());
   EXPECT_EQ(read.max_row, 128);
   expect_every_cell_text_and_centred(read, 128, {1, 33, 65});
@@ -566,32 +670,25 @@ TEST_F(ExportCommandAsRoot, a_full_temporary_folder_does_not_spoil_the_workbook)
 
 // Killed at any moment, the export leaves the old file as it was or the whole new one,
 // and nothing else.
-TEST_F(ExportCommand, a_killed_export_leaves_the_old_file_or_the_new_one) {
-  const grid& big = sheet_of_100000_questions();
+TEST_F(ExportCommand, AKilledExportLeavesTheOldFileOrTheNewOne) {
   const std::string path = path_of("sheet.xlsx");
   const std::string old = old_workbook(path);
-
   const auto run = [&](std::optional<std::chrono::microseconds> kill_after) {
-    return in_child(
-        [&] {
-          export_as(big, path);
-          return joined(messages);
-        },
-        [&](pid_t child) {
-          if (!kill_after) return;
-          std::this_thread::sleep_for(*kill_after);
-          kill(child, SIGKILL);
-        });
+    return in_child("Export", export_of("big", path), [&](pid_t child) {
+      if (!kill_after) return;
+      std::this_thread::sleep_for(*kill_after);
+      kill(child, SIGKILL);
+    });
   };
-  // Untouched, the whole export takes this long; the kills fall across it.
+  // Untouched, the whole child takes this long; the kills fall across it.
   const auto start = std::chrono::steady_clock::now();
-  const child_report whole = run(std::nullopt);
+  const child_process::report whole = run(std::nullopt);
   const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
       std::chrono::steady_clock::now() - start);
   ASSERT_TRUE(WIFEXITED(whole.status));
   ASSERT_EQ(whole.said, completed + "\n");
 
-  for (const double share : {1.0, 0.2, 0.4, 0.6, 0.7, 0.8, 0.85, 0.9, 0.95, 0.98}) {
+  for (const double share : {1.0, 0.3, 0.5, 0.6, 0.7, 0.8, 0.85, 0.9, 0.95, 0.98}) {
     SCOPED_TRACE(share);
     if (share < 1.0) {
       std::ofstream(path, std::ios::binary | std::ios::trunc) << old;
@@ -603,16 +700,14 @@ TEST_F(ExportCommand, a_killed_export_leaves_the_old_file_or_the_new_one) {
     ASSERT_EQ(now, "sheet.xlsx (new)");
     const read_workbook read = read_back(path, true);
     ASSERT_TRUE(read.ok) << (read.sheets.empty() ? "" : read.sheets.back());
-    EXPECT_EQ(read.rows, grid_prop_row_count(big));
+    EXPECT_EQ(read.rows, grid_prop_row_count(sheet_of_100000_questions()));
   }
 }
 
 // The workbook goes into the file that the link names, and the link stays a link.
-TEST_F(ExportCommand, a_link_as_target_writes_the_file_it_names) {
+TEST_F(ExportCommand, ALinkAsTargetWritesTheFileItNames) {
   fs::create_directory(folder / "sub");
-  grid sheet;
-  sheet_layout(sheet, 90);
-  grid_set_cell_content(sheet, 2, 1, grid_text_cell, std::string("1+1="));
+  const grid sheet = marked_sheet();
   struct row {
     const char* name;
     std::vector<std::pair<std::string, std::string>> links;  // link, what it holds
@@ -638,9 +733,7 @@ TEST_F(ExportCommand, a_link_as_target_writes_the_file_it_names) {
       EXPECT_TRUE(fs::is_symlink(folder / link)) << link;
       EXPECT_EQ(fs::read_symlink(folder / link), held);
     }
-    const read_workbook read = read_back((folder / r.real).string());
-    ASSERT_TRUE(read.ok);
-    EXPECT_EQ(read.cells.at("B3").value, quoted("1+1="));
+    EXPECT_TRUE(holds_marked_sheet(folder / r.real));
     std::set<std::string> expected{"sub"};
     for (const auto& link : r.links) expected.insert(link.first);
     if (r.real.find('/') == std::string::npos) expected.insert(r.real);
@@ -653,21 +746,86 @@ TEST_F(ExportCommand, a_link_as_target_writes_the_file_it_names) {
   }
 }
 
+// Links that lead nowhere a file can be: a loop, and a chain longer than the kernel follows.
+// The reason is the user's, in Chinese, and nothing is written.
+TEST_F(ExportCommand, ALinkLoopIsRefusedWithAChineseReason) {
+  fs::create_symlink("b.xlsx", folder / "a.xlsx");
+  fs::create_symlink("a.xlsx", folder / "b.xlsx");
+  std::vector<std::string> chain(42);
+  for (size_t i = 0; i < chain.size(); ++i) chain[i] = std::to_string(i).append(".xlsx");
+  for (size_t i = 0; i + 1 < chain.size(); ++i) fs::create_symlink(chain[i + 1], folder / chain[i]);
+  const std::set<std::string> before = files();
+  for (const char* name : {"a.xlsx", "0.xlsx"}) {
+    SCOPED_TRACE(name);
+    messages.clear();
+    export_as(marked_sheet(), path_of(name));
+    EXPECT_EQ(messages, std::vector<std::string>{failed + "符号链接太多或构成循环"});
+    EXPECT_EQ(files(), before);
+  }
+}
+
+// In a shared sticky folder, a link that another user made is not followed (the rule by
+// which the kernel protects such folders): it could lead into a file of the exporter's own.
+// Links of the exporter's own, of the folder's owner, or in a folder that is not sticky are
+// followed as before.
+TEST_F(ExportCommandAsRoot, ALinkThatAnotherUserPutInASharedFolderIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of other users need root";
+  const passwd* nobody_user = getpwnam("nobody");
+  if (nobody_user == nullptr) GTEST_SKIP() << "needs the user nobody";
+  const uid_t nobody = nobody_user->pw_uid;
+  struct row {
+    const char* name;
+    mode_t folder_mode;
+    uid_t folder_owner, link_owner;
+    bool followed;
+  };
+  const row rows[] = {
+      {"another user's link in a sticky folder", 01777, 0, nobody, false},
+      {"the exporter's own link in a sticky folder", 01777, 0, 0, true},
+      {"the folder owner's link in a sticky folder", 01777, nobody, nobody, true},
+      {"another user's link in a folder that is not sticky", 0777, 0, nobody, true},
+      {"another user's link in a sticky folder that not all may write", 01775, 0, nobody, true},
+  };
+  // A file of the exporter's own, which only the exporter may read.
+  const fs::path own = folder / "private";
+  fs::create_directory(own);
+  ASSERT_EQ(chmod(own.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  const fs::path mine = own / "成绩.xlsx";
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::ofstream(mine, std::ios::binary) << "the exporter's own";
+    ASSERT_EQ(chmod(mine.c_str(), 0600), 0);
+    const fs::path shared = folder / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(chown(shared.c_str(), r.folder_owner, 0), 0);
+    ASSERT_EQ(chmod(shared.c_str(), r.folder_mode), 0);
+    const fs::path link = shared / "作业.xlsx";
+    fs::create_symlink(mine, link);
+    ASSERT_EQ(lchown(link.c_str(), r.link_owner, 0), 0);
+    messages.clear();
+    export_as(marked_sheet(), link.string());
+    EXPECT_TRUE(fs::is_symlink(link));
+    if (r.followed) {
+      EXPECT_EQ(messages, std::vector<std::string>{completed});
+      EXPECT_TRUE(holds_marked_sheet(mine));
+    } else {
+      EXPECT_EQ(messages, std::vector<std::string>{
+                              failed + "该路径是其他用户在共享文件夹中建立的链接,不予写入"});
+      EXPECT_EQ(file_bytes(mine), "the exporter's own");
+    }
+    fs::remove_all(shared);
+  }
+}
+
 // Saving over a file the user may not write is refused, though the folder would allow the
 // rename. Root may write any file, so then the export runs as the unprivileged user "nobody".
-TEST_F(ExportCommand, a_read_only_target_is_not_replaced) {
-  grid sheet;
-  sheet_layout(sheet, 90);
+TEST_F(ExportCommand, AReadOnlyTargetIsNotReplaced) {
   const fs::path target = folder / "sheet.xlsx";
   std::ofstream(target, std::ios::binary) << "an older file";
   fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(folder, fs::perms::all);
-  const child_report report = in_child([&] {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-      return skip_mark + "cannot become an unprivileged user";
-    export_as(sheet, target.string());
-    return joined(messages);
-  });
+  const child_process::report report = in_child("Export", export_of("marked", target, "nobody"));
   ASSERT_TRUE(WIFEXITED(report.status));
   if (report.said.rfind(skip_mark, 0) == 0) GTEST_SKIP() << report.said;
   EXPECT_EQ(report.said, failed + "没有写入该文件的权限\n");
@@ -678,24 +836,11 @@ namespace {
 
 const std::string not_a_file = "该路径不是一个文件";
 
-// A workbook of the start-up sheet with a question that tells it from an older one.
-grid marked_sheet() {
-  grid sheet;
-  sheet_layout(sheet, 90);
-  grid_set_cell_content(sheet, 2, 1, grid_text_cell, std::string("1+1="));
-  return sheet;
-}
-
-bool holds_marked_sheet(const fs::path& path) {
-  const read_workbook read = read_back(path.string());
-  return read.ok && read.cells.count("B3") != 0 && read.cells.at("B3").value == quoted("1+1=");
-}
-
 }  // namespace
 
 // A FIFO or a socket is no file to save into: it stays as it was, and the FIFO is never
 // opened, which would block until a reader came.
-TEST_F(ExportCommand, a_target_that_is_not_a_file_is_left_alone) {
+TEST_F(ExportCommand, ATargetThatIsNotAFileIsLeftAlone) {
   const grid sheet = marked_sheet();
   struct row {
     const char* name;
@@ -738,7 +883,7 @@ TEST_F(ExportCommand, a_target_that_is_not_a_file_is_left_alone) {
 }
 
 // Both names of a hard-linked file show the new workbook: it is still one file.
-TEST_F(ExportCommand, a_hard_linked_target_changes_under_both_names) {
+TEST_F(ExportCommand, AHardLinkedTargetChangesUnderBothNames) {
   const fs::path first = folder / "h1.xlsx", second = folder / "h2.xlsx";
   std::ofstream(first, std::ios::binary) << "an older file";
   fs::create_hard_link(first, second);
@@ -751,8 +896,43 @@ TEST_F(ExportCommand, a_hard_linked_target_changes_under_both_names) {
   EXPECT_EQ(files(), (std::set<std::string>{"h1.xlsx", "h2.xlsx"}));
 }
 
+namespace {
+
+// The file's access list as getfacl shows it; empty when the tool fails.
+std::string access_list(const fs::path& file) {
+  const std::string command = "getfacl --omit-header --absolute-names '" + file.string() + "'";
+  std::string shown;
+  if (FILE* tool = popen(command.c_str(), "r")) {
+    char buffer[512];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, tool)) > 0;) shown.append(buffer, n);
+    if (pclose(tool) != 0) shown.clear();
+  }
+  return shown;
+}
+
+}  // namespace
+
+// A file whose access list lets another user write it keeps that list, and its group gains
+// no right: the group's own entry stays read only although the list's mask allows writing.
+TEST_F(ExportCommand, AFileWithAnAccessListKeepsIt) {
+  const fs::path target = folder / "class.xlsx";
+  std::ofstream(target, std::ios::binary) << "an older file";
+  ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+  const std::string command =
+      "setfacl -m user:daemon:rw-,group::r--,mask::rw- '" + target.string() + "' 2>/dev/null";
+  if (std::system(command.c_str()) != 0) GTEST_SKIP() << "no access lists here";
+  const std::string before = access_list(target);
+  ASSERT_NE(before.find("user:daemon:rw-"), std::string::npos) << before;
+  ASSERT_NE(before.find("group::r--"), std::string::npos) << before;
+  export_as(marked_sheet(), target.string());
+  EXPECT_EQ(messages, std::vector<std::string>{completed});
+  EXPECT_TRUE(holds_marked_sheet(target));
+  EXPECT_EQ(access_list(target), before);
+  EXPECT_EQ(files(), std::set<std::string>{"class.xlsx"});
+}
+
 // A device node stays the node it was: as root, exporting onto /dev/null must not replace it.
-TEST_F(ExportCommandAsRoot, a_device_node_is_left_alone) {
+TEST_F(ExportCommandAsRoot, ADeviceNodeIsLeftAlone) {
   if (geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
   const fs::path node = folder / "null.xlsx";
   ASSERT_EQ(mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << std::strerror(errno);
@@ -762,58 +942,62 @@ TEST_F(ExportCommandAsRoot, a_device_node_is_left_alone) {
   EXPECT_EQ(files(), std::set<std::string>{"null.xlsx"});
 }
 
+namespace {
+
+// A colleague's workbook in a shared folder, as a school's class folder holds it.
+struct shared_file_case {
+  const char* name;
+  mode_t folder_mode, file_mode;
+  const char* exporter;  // as the user variable names it; empty for root
+};
+
+// Makes folder the shared folder (root's, group staff) holding class.xlsx of daemon, group
+// staff, with the given bytes; false when the machine has not the users or group.
+bool make_shared_file(const fs::path& shared, const shared_file_case& c, const std::string& bytes) {
+  if (getpwnam("nobody") == nullptr) return false;
+  const passwd* daemon_user = getpwnam("daemon");  // the library's own storage, used again
+  const group* staff = getgrnam("staff");
+  if (daemon_user == nullptr || staff == nullptr) return false;
+  const uid_t daemon_uid = daemon_user->pw_uid;
+  const gid_t staff_gid = staff->gr_gid;
+  fs::create_directory(shared);
+  const fs::path target = shared / "class.xlsx";
+  std::ofstream(target, std::ios::binary | std::ios::trunc) << bytes;
+  return chown(shared.c_str(), 0, staff_gid) == 0 && chmod(shared.c_str(), c.folder_mode) == 0 &&
+         chown(target.c_str(), daemon_uid, staff_gid) == 0 &&
+         chmod(target.c_str(), c.file_mode) == 0;
+}
+
+}  // namespace
+
 // A file in a shared folder stays its owner's: owner, group and mode are kept, whether the
 // exporter may give them to a new file (root) or not (a member of the group, or anyone in a
 // sticky folder, who may write the file but not replace its name).
-TEST_F(ExportCommandAsRoot, another_users_file_keeps_its_owner_group_and_mode) {
+TEST_F(ExportCommandAsRoot, AnotherUsersFileKeepsItsOwnerGroupAndMode) {
   if (geteuid() != 0) GTEST_SKIP() << "files of other users and other exporters need root";
-  const passwd* daemon_user = getpwnam("daemon");
-  const passwd* nobody_user = getpwnam("nobody");
-  const group* staff_group = getgrnam("staff");
-  if (daemon_user == nullptr || nobody_user == nullptr || staff_group == nullptr)
-    GTEST_SKIP() << "needs the users daemon and nobody and the group staff";
-  const uid_t daemon_uid = daemon_user->pw_uid, nobody_uid = nobody_user->pw_uid;
-  const gid_t staff = staff_group->gr_gid, nobody_gid = nobody_user->pw_gid;
-  const grid sheet = marked_sheet();
-  struct row {
-    const char* name;
-    mode_t folder_mode, file_mode;
-    bool as_root, in_staff;
-  };
-  const row rows[] = {
-      {"as root", 0775, 0664, true, false},
-      {"as a member of the group", 02775, 0664, false, true},
-      {"in a sticky folder", 01777, 0666, false, false},
+  const shared_file_case rows[] = {
+      {"as root", 0775, 0664, ""},
+      {"as a member of the group", 02775, 0664, "nobody staff"},
+      {"in a sticky folder", 01777, 0666, "nobody"},
   };
   ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
-  for (const row& r : rows) {
+  for (const shared_file_case& r : rows) {
     SCOPED_TRACE(r.name);
     const fs::path shared = folder / "shared";
-    fs::create_directory(shared);
-    ASSERT_EQ(chown(shared.c_str(), 0, staff), 0);
-    ASSERT_EQ(chmod(shared.c_str(), r.folder_mode), 0);
+    if (!make_shared_file(shared, r, "an older file"))
+      GTEST_SKIP() << "needs the users daemon and nobody and the group staff";
     const fs::path target = shared / "class.xlsx";
-    std::ofstream(target, std::ios::binary) << "an older file";
-    ASSERT_EQ(chown(target.c_str(), daemon_uid, staff), 0);
-    ASSERT_EQ(chmod(target.c_str(), r.file_mode), 0);
-    const child_report report = in_child([&] {
-      if (!r.as_root) {
-        const std::vector<gid_t> groups =
-            r.in_staff ? std::vector<gid_t>{staff} : std::vector<gid_t>{};
-        if (setgroups(groups.size(), groups.data()) != 0 || setgid(nobody_gid) != 0 ||
-            setuid(nobody_uid) != 0)
-          return skip_mark + "cannot become nobody";
-      }
-      export_as(sheet, target.string());
-      return joined(messages);
-    });
+    struct stat before {};
+    ASSERT_EQ(stat(target.c_str(), &before), 0);
+    const child_process::report report =
+        in_child("Export", export_of("marked", target, r.exporter));
     ASSERT_TRUE(WIFEXITED(report.status));
     if (report.said.rfind(skip_mark, 0) == 0) GTEST_SKIP() << report.said;
     EXPECT_EQ(report.said, completed + "\n");
     struct stat info {};
     ASSERT_EQ(stat(target.c_str(), &info), 0);
-    EXPECT_EQ(info.st_uid, daemon_uid);
-    EXPECT_EQ(info.st_gid, staff);
+    EXPECT_EQ(info.st_uid, before.st_uid);
+    EXPECT_EQ(info.st_gid, before.st_gid);
     EXPECT_EQ(info.st_mode & 07777, r.file_mode);
     EXPECT_TRUE(holds_marked_sheet(target));
     EXPECT_EQ(fs::directory_iterator(shared)->path().filename(), "class.xlsx");
@@ -822,28 +1006,125 @@ TEST_F(ExportCommandAsRoot, another_users_file_keeps_its_owner_group_and_mode) {
   }
 }
 
+TEST_F(ExportChild, DISABLED_CopyInPlaceOntoFullDisk) {
+  const fs::path small = folder / "small";
+  const std::string not_made = mount_small_file_system(small, "1m");
+  if (!not_made.empty()) return tell(skip_mark + not_made);
+  const std::string old = file_bytes(base / "old.xlsx");
+  std::ofstream(small / "sheet.xlsx", std::ios::binary) << old;
+  chmod((small / "sheet.xlsx").c_str(), 0666);
+  chmod(small.c_str(), 0755);  // nobody may write the file, not the folder
+  const std::string not_become = become_nobody();
+  if (!not_become.empty()) return tell(skip_mark + not_become);
+  export_as(sheet_of_100000_questions(), (small / "sheet.xlsx").string());
+  tell(joined(messages) + contents(small, "sheet.xlsx", old));
+}
+
 // The folder takes no new file, so the checked workbook is copied into the old file itself;
 // the disk fills half way through that copy, and the old content is put back.
-TEST_F(ExportCommandAsRoot, a_copy_in_place_that_fails_half_way_restores_the_old_file) {
-  const grid& big = sheet_of_100000_questions();
-  const std::string old = old_workbook(path_of("old.xlsx"));
-  fs::remove(path_of("old.xlsx"));
-  const fs::path small = folder / "small";
+TEST_F(ExportCommandAsRoot, ACopyInPlaceThatFailsHalfWayRestoresTheOldFile) {
+  old_workbook((base / "old.xlsx").string());
   ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
-  const child_report report = in_child([&] {
-    const std::string not_made = mount_small_file_system(small, "1m");
-    if (!not_made.empty()) return skip_mark + not_made;
-    std::ofstream(small / "sheet.xlsx", std::ios::binary) << old;
-    chmod((small / "sheet.xlsx").c_str(), 0666);
-    chmod(small.c_str(), 0755);  // nobody may write the file, not the folder
-    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
-      return skip_mark + "cannot become nobody";
-    export_as(big, (small / "sheet.xlsx").string());
-    return joined(messages) + contents(small, "sheet.xlsx", old);
-  });
+  const child_process::report report = in_child("CopyInPlaceOntoFullDisk", {}, {}, private_mounts);
   ASSERT_TRUE(WIFEXITED(report.status));
   if (report.said.rfind(skip_mark, 0) == 0) GTEST_SKIP() << report.said;
   EXPECT_EQ(report.said, failed + "磁盘空间不足\nsheet.xlsx (old)");
+}
+
+// A copy in place killed at one write after another (a tracer kills the exporter at its n-th
+// write at a position, the system call with which the copies are written): under the file's
+// name is always the old workbook or the new one, or the old one is whole in its backup. A
+// later export of the file keeps that backup.
+TEST_F(ExportCommandAsRoot, ACopyInPlaceKilledPartWayLosesNoWorkbook) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of other users need root";
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
+  const std::string old = old_workbook((base / "old.xlsx").string());
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  // Beside the file where the folder takes a new name, else in the user's data folder,
+  // which the children have in their scratch folder.
+  struct row {
+    shared_file_case file;
+    fs::path backup_folder;
+  };
+  const fs::path shared = folder / "shared", target = shared / "class.xlsx";
+  const row rows[] = {
+      {{"a colleague's file, as a member of the group", 02775, 0664, "nobody staff"}, shared},
+      {{"a hard-linked file, as root", 0755, 0644, ""}, shared},
+      {{"a file in a folder that takes no new name", 0755, 0666, "nobody"},
+       scratch / "tabrino" / "备份"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.file.name);
+    const fs::path backup = r.backup_folder / "class(备份).xlsx";
+    const bool as_root = *r.file.exporter == '\0';
+    // The tracer runs as the exporter: a traced process that changes its user is no longer
+    // stopped where it should be.
+    std::vector<std::string> tracer;
+    if (!as_root)
+      tracer = {"setpriv", "--reuid=nobody",
+                "--regid=" + std::to_string(getpwnam("nobody")->pw_gid),
+                std::string(r.file.exporter) == "nobody" ? "--clear-groups" : "--groups=staff"};
+    bool some_cut = false;
+    // The backup is the first such write, the new content the next two; the fourth is none.
+    for (int write = 1; write <= 4; ++write) {
+      SCOPED_TRACE(write);
+      if (!make_shared_file(shared, r.file, old))
+        GTEST_SKIP() << "needs the users daemon and nobody and the group staff";
+      if (as_root) fs::create_hard_link(target, folder / "other-name.xlsx");
+      std::vector<std::string> command = tracer;
+      for (const char* part :
+           {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=pwrite64", "-e"})
+        command.push_back(part);
+      command.push_back("inject=pwrite64:signal=KILL:when=" + std::to_string(write));
+      const child_process::report report =
+          in_child("Export", export_of("big", target), {}, command);
+      if (report.said.rfind(skip_mark, 0) == 0) GTEST_SKIP() << report.said;
+      const bool killed = report.said.empty();
+      const std::string now = file_bytes(target);
+      const bool whole_old = now == old, whole_new = !whole_old && read_back(target.string()).ok;
+      const bool backed_up = fs::exists(backup) && file_bytes(backup) == old;
+      EXPECT_TRUE(whole_old || whole_new || backed_up) << "killed: " << killed;
+      if (!killed) {
+        EXPECT_EQ(report.said, completed + "\n");
+        EXPECT_TRUE(whole_new);
+        EXPECT_FALSE(fs::exists(backup)) << "a finished copy leaves none";
+      }
+      if (!whole_old && !whole_new) {
+        some_cut = true;
+        // The next export, which finds the cut file and its backup, leaves the backup.
+        const child_process::report next =
+            in_child("Export", export_of("marked", target, r.file.exporter));
+        EXPECT_EQ(next.said, completed + "\n");
+        EXPECT_TRUE(holds_marked_sheet(target));
+        EXPECT_EQ(file_bytes(backup), old);
+      }
+      fs::remove_all(shared);
+      fs::remove(folder / "other-name.xlsx");
+      fs::remove(backup);
+    }
+    EXPECT_TRUE(some_cut) << "no kill fell inside the copy into the file";
+  }
+}
+
+// The new file is in place once renamed: a folder that then fails to be flushed (the tracer
+// makes the second flush, the folder's, fail) does not turn the export into a failure.
+TEST_F(ExportCommand, AFolderFlushFailingAfterTheRenameStillReportsTheExport) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
+  const std::vector<std::string> tracer = {
+      "strace",      "-f",        "-qq",
+      "-o",          "/dev/null", "-e",
+      "trace=fsync", "-e",        "inject=fsync:error=EIO:when=2"};
+  for (const bool exists : {false, true}) {
+    SCOPED_TRACE(exists ? "over an older file" : "a new file");
+    const fs::path target = folder / "sheet.xlsx";
+    if (exists) std::ofstream(target, std::ios::binary) << "an older file";
+    const child_process::report report =
+        in_child("Export", export_of("marked", target), {}, tracer);
+    EXPECT_EQ(report.said, completed + "\n");
+    EXPECT_TRUE(holds_marked_sheet(target));
+    EXPECT_EQ(files(), std::set<std::string>{"sheet.xlsx"});
+    fs::remove(target);
+  }
 }
 
 namespace {
@@ -862,26 +1143,18 @@ std::vector<std::string> left_beside(const fs::path& folder) {
 // Without unnamed files (a USB stick's file system), a killed export leaves its hidden file;
 // the next export into the folder removes it, and only files of that pattern whose process
 // is gone.
-TEST_F(ExportCommand, a_killed_export_without_unnamed_files_is_cleaned_up_by_the_next) {
-  const grid& big = sheet_of_100000_questions();
+TEST_F(ExportCommand, AKilledExportWithoutUnnamedFilesIsCleanedUpByTheNext) {
   const std::string path = path_of("sheet.xlsx");
-  const struct named_only {
-    named_only() { temporary_files_named_only(true); }
-    ~named_only() { temporary_files_named_only(false); }
-  } without_unnamed_files;
+  std::vector<std::string> variables = export_of("big", path);
+  variables.push_back(std::string(named_only_variable) + "=1");
   pid_t killed = 0;
-  const child_report report = in_child(
-      [&] {
-        export_as(big, path);
-        return joined(messages);
-      },
-      [&](pid_t child) {
-        killed = child;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (left_beside(folder).empty() && std::chrono::steady_clock::now() < deadline)
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        kill(child, SIGKILL);
-      });
+  const child_process::report report = in_child("Export", variables, [&](pid_t child) {
+    killed = child;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (left_beside(folder).empty() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(child, SIGKILL);
+  });
   ASSERT_TRUE(WIFSIGNALED(report.status));
   // The new version, and the folder of the library's own files once it is made.
   const std::vector<std::string> left = left_beside(folder);
@@ -917,43 +1190,46 @@ TEST_F(ExportCommand, a_killed_export_without_unnamed_files_is_cleaned_up_by_the
   EXPECT_EQ(file_bytes(other / "tmp.AbCdE1234"), "someone else's");
 }
 
-// A failed export closes what libxlsxwriter left open and nothing else: a deleted file that
-// another thread opened in the same folder during the export stays open.
-TEST_F(ExportCommandAsRoot, a_failed_export_closes_no_file_of_another_thread) {
-  const grid& big = sheet_of_100000_questions();
+TEST_F(ExportChild, DISABLED_FailWhileAnotherThreadOpensAFile) {
   const fs::path full = folder / "full";
-  const child_report report = in_child([&] {
-    const std::string not_made = mount_small_file_system(full, "4m");
-    if (!not_made.empty()) return skip_mark + not_made;
-    std::atomic<bool> exported{false}, held_during_export{false};
-    int held = -1;
-    std::thread holder([&] {
-      // Once the library's first temporary file is open, the write has begun.
-      const std::string library_file = (full / "tmp.").string();
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      for (bool begun = false; !begun && std::chrono::steady_clock::now() < deadline;) {
-        for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
-          std::error_code ignored;
-          if (fs::read_symlink(e.path(), ignored).string().rfind(library_file, 0) == 0)
-            begun = true;
-        }
+  const std::string not_made = mount_small_file_system(full, "4m");
+  if (!not_made.empty()) return tell(skip_mark + not_made);
+  std::ofstream(full / "held", std::ios::binary) << "held";
+  std::atomic<bool> exported{false}, held_during_export{false};
+  int held = -1;
+  std::thread holder([&] {
+    // Once the library's first temporary file is open, the write has begun.
+    const std::string library_file = (full / "tmp.").string();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (bool begun = false; !begun && std::chrono::steady_clock::now() < deadline;) {
+      for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ignored;
+        if (fs::read_symlink(e.path(), ignored).string().rfind(library_file, 0) == 0) begun = true;
       }
-      // A number that nothing held before the export, as a new file of a busy process gets.
-      const int opened = open((full / "held").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-      held = fcntl(opened, F_DUPFD_CLOEXEC, 500);
-      close(opened);
-      if (held >= 0 && write(held, "held", 4) == 4) unlink((full / "held").c_str());
-      held_during_export = !exported;
-    });
-    export_as(big, (full / "sheet.xlsx").string());
-    exported = true;
-    holder.join();
-    char bytes[8] = {};
-    const bool open =
-        held >= 0 && pread(held, bytes, sizeof bytes, 0) == 4 && std::string(bytes, 4) == "held";
-    return joined(messages) + (held_during_export ? "opened during the export, " : "too late, ") +
-           (open ? "still open" : "closed");
+    }
+    // A number that nothing held before the export, as a new file of a busy process gets.
+    // The file was written before, as the disk may be full by now.
+    const int opened = open((full / "held").c_str(), O_RDWR | O_CLOEXEC);
+    held = fcntl(opened, F_DUPFD_CLOEXEC, 500);
+    close(opened);
+    if (held >= 0) unlink((full / "held").c_str());
+    held_during_export = !exported;
   });
+  export_as(sheet_of_100000_questions(), (full / "sheet.xlsx").string());
+  exported = true;
+  holder.join();
+  char bytes[8] = {};
+  const bool open =
+      held >= 0 && pread(held, bytes, sizeof bytes, 0) == 4 && std::string(bytes, 4) == "held";
+  tell(joined(messages) + (held_during_export ? "opened during the export, " : "too late, ") +
+       (open ? "still open" : "closed"));
+}
+
+// A failed export puts aside what libxlsxwriter left open and nothing else: a deleted file
+// that another thread opened in the same folder during the export stays open.
+TEST_F(ExportCommandAsRoot, AFailedExportClosesNoFileOfAnotherThread) {
+  const child_process::report report =
+      in_child("FailWhileAnotherThreadOpensAFile", {}, {}, private_mounts);
   ASSERT_TRUE(WIFEXITED(report.status));
   if (report.said.rfind(skip_mark, 0) == 0) GTEST_SKIP() << report.said;
   EXPECT_EQ(report.said, failed + "磁盘空间不足\nopened during the export, still open");
@@ -974,13 +1250,13 @@ fs::path users_dialog_settings() {
 // The dialog's history and last folder of a test run stay out of the user's own settings: the
 // second dialog starts in the test's folder, which the dialog notes as the last one. Only
 // that folder's name is looked for, as other programs of the user may write the file.
-TEST_F(ExportCommand, exporting_through_the_dialog_leaves_the_users_settings_alone) {
+TEST_F(ExportCommand, ExportingThroughTheDialogLeavesTheUsersSettingsAlone) {
   export_as(marked_sheet(), path_of("sheet.xlsx"));
   export_as(marked_sheet(), path_of("again.xlsx"));
   EXPECT_EQ(messages, (std::vector<std::string>{completed, completed}));
   const fs::path settings = users_dialog_settings();
   std::error_code absent;
   if (fs::exists(settings, absent)) {
-    EXPECT_EQ(file_bytes(settings).find(folder.filename().string()), std::string::npos) << settings;
+    EXPECT_EQ(file_bytes(settings).find(base.filename().string()), std::string::npos) << settings;
   }
 }
