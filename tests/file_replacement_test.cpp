@@ -24,6 +24,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// These tests write the new version themselves: no writer leaves files of its own.
+bool no_writer_files(std::string_view) {
+  return false;
+}
+
 class FileReplacement : public testing::TestWithParam<bool> {
  public:
   void SetUp() override {
@@ -58,7 +63,7 @@ class FileReplacement : public testing::TestWithParam<bool> {
 
   // Writes content as the new version of target and commits it: empty when done.
   static std::string replace(const std::string& target, const std::string& content) {
-    file_replacement replacement(target);
+    file_replacement replacement(target, no_writer_files);
     if (!replacement.failure().empty()) return replacement.failure();
     if (write(replacement.descriptor(), content.data(), content.size()) !=
         static_cast<ssize_t>(content.size()))
@@ -158,7 +163,7 @@ TEST_P(FileReplacement, RefusesATargetItMayNotReplaceAndLeavesItAlone) {
 TEST_P(FileReplacement, AVersionNotCommittedLeavesTheOldFileAndNothingElse) {
   put(path("book.xlsx"), "old");
   {
-    file_replacement replacement(path("book.xlsx"));
+    file_replacement replacement(path("book.xlsx"), no_writer_files);
     ASSERT_EQ(replacement.failure(), "");
     ASSERT_EQ(write(replacement.descriptor(), "new", 3), 3);
   }
