@@ -10,11 +10,11 @@
 #include <string>
 
 #include "commands/platform_commands.h"
-#include "platform/application.h"
-#include "platform/controls.h"
-#include "platform/grid.h"
-#include "platform/grid_view.h"
-#include "platform/message_box.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_view.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/message_box.h"
 #include "sheet_window/application_entry.h"
 #include "sheet_window/handlers.h"
 #include "sheet_window/main_window.h"

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "commands/platform_commands.h"
-#include "platform/excel.h"
-#include "platform/grid.h"
-#include "platform/xlsx_check.h"
+#include "platform/grid/grid.h"
+#include "platform/workbook/excel.h"
+#include "platform/workbook/xlsx_check.h"
 #include "sheet_window/export_command.h"
 #include "sheet_window/sheet_layout.h"
 

@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/application.h"
-#include "platform/grid.h"
-#include "platform/grid_view.h"
-#include "platform/visual_style.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_view.h"
+#include "platform/ui/application.h"
+#include "platform/ui/visual_style.h"
 #include "sheet_window/sheet_layout.h"
 
 namespace {

@@ -15,13 +15,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/grid.h"
-#include "platform/grid_page_preview.h"
-#include "platform/grid_page_renderer.h"
-#include "platform/pdf_check.h"
-#include "platform/print_document.h"
-#include "platform/print_preview_dialog.h"
-#include "platform/progress_dialog.h"
+#include "platform/grid/grid.h"
+#include "platform/print/grid_page_preview.h"
+#include "platform/print/grid_page_renderer.h"
+#include "platform/print/pdf_check.h"
+#include "platform/print/print_document.h"
+#include "platform/print/print_preview_dialog.h"
+#include "platform/ui/progress_dialog.h"
 #include "sheet_window/sheet_layout.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "platform/grid.h"
-#include "platform/grid_view.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_view.h"
 #include "sheet_window/sheet_layout.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "commands/platform_commands.h"
 #include "generation/question_text.h"
-#include "platform/controls.h"
-#include "platform/grid.h"
+#include "platform/grid/grid.h"
+#include "platform/ui/controls.h"
 #include "sheet_window/application_entry.h"
 #include "sheet_window/handlers.h"
 #include "sheet_window/sheet_constants.h"

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "commands/platform_commands.h"
-#include "platform/application.h"
-#include "platform/visual_style.h"
+#include "platform/ui/application.h"
+#include "platform/ui/visual_style.h"
 #include "sheet_window/handlers.h"
 #include "sheet_window/sheet_layout.h"
 #include "sheet_window/window_design.h"

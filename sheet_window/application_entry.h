@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "generation/global_arrays.h"
-#include "platform/controls.h"
+#include "platform/ui/controls.h"
 #include "sheet_window/main_window.h"
 #include "sheet_window/window_settings.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "commands/platform_commands.h"
-#include "platform/excel.h"
-#include "platform/file_dialog.h"
-#include "platform/grid.h"
-#include "platform/message_box.h"
+#include "platform/grid/grid.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/message_box.h"
+#include "platform/workbook/excel.h"
 #include "sheet_window/application_entry.h"
 #include "sheet_window/handlers.h"
 #include "sheet_window/sheet_layout.h"

@@ -2,10 +2,10 @@
 // exercise sheet in its grid.
 #pragma once
 
-#include "platform/controls.h"
-#include "platform/excel.h"
-#include "platform/file_dialog.h"
-#include "platform/grid.h"
+#include "platform/grid/grid.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/workbook/excel.h"
 
 struct main_window {
   top_level_window 窗口;

@@ -1,4 +1,4 @@
-#include "platform/grid_print.h"
+#include "platform/print/grid_print.h"
 #include "sheet_window/application_entry.h"
 #include "sheet_window/handlers.h"
 #include "sheet_window/sheet_layout.h"

@@ -1,6 +1,6 @@
 #include "commands/platform_commands.h"
-#include "platform/controls.h"
-#include "platform/message_box.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/message_box.h"
 #include "sheet_window/application_entry.h"
 #include "sheet_window/handlers.h"
 

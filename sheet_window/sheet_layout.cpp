@@ -1,6 +1,6 @@
 #include "sheet_window/sheet_layout.h"
 
-#include "platform/grid.h"
+#include "platform/grid/grid.h"
 
 namespace {
 

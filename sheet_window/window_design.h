@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/controls.h"
+#include "platform/ui/controls.h"
 
 // Outer size of the window and its client area.
 inline constexpr int32_t main_window_outer_width = 967;

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "generation/settings_source.h"
-#include "platform/controls.h"
+#include "platform/ui/controls.h"
 
 class window_settings_source : public settings_source {
  public:

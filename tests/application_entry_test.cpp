@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "platform/message_box.h"
+#include "platform/ui/message_box.h"
 #include "sheet_window/application_entry.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "modal_driver.h"
-#include "platform/message_box.h"
+#include "platform/ui/message_box.h"
 #include "window_driver.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // The workbook in memory: its block of texts, its format codes, its rows, and what the
 // spreadsheet operations leave in it.
-#include "platform/excel_book.h"
+#include "platform/workbook/excel_book.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/excel.h"
+#include "platform/workbook/excel.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The workbook layer alone: what it writes, read back with openpyxl, and how a save fails.
-#include "platform/excel.h"
+#include "platform/workbook/excel.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "child_process.h"
-#include "platform/xlsx_check.h"
+#include "platform/workbook/xlsx_check.h"
 #include "workbook_reader.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 // The common file dialog: the folder it opens in, with the home folder a temporary one of
 // the test's and the desktop's folder names written as a session writes them.
-#include "platform/file_dialog.h"
+#include "platform/ui/file_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // stays, a symbolic link that stays a link, a hard-linked file that changes under both names;
 // targets that are refused; a version that is not committed. Each with unnamed temporary
 // files and again as on a file system without them.
-#include "platform/file_replacement.h"
+#include "platform/files/file_replacement.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_error_reason.h"
-#include "platform/temporary_file.h"
+#include "platform/files/file_error_reason.h"
+#include "platform/files/temporary_file.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
 // The grid model without a toolkit: range clamping, no-ops, reads outside the grid, row
 // count, clearing, number formatting, tab stops, merged cells and the counting of changes.
-#include "platform/grid.h"
+#include "platform/grid/grid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The grid's view and page, read back as pixels and as PDF text: grading colours on the
 // current cell, and texts drawn small enough to fit their cells. The edit box's room for its
 // digits.
-#include "platform/grid_view.h"
+#include "platform/grid/grid_view.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/controls.h"
-#include "platform/grid.h"
-#include "platform/grid_page_renderer.h"
-#include "platform/grid_style.h"
-#include "platform/visual_style.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_style.h"
+#include "platform/print/grid_page_renderer.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/visual_style.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The message boxes as a window manager is asked to show them: the hints of their title bar,
 // room for their caption, a fixed size, and the window they belong to. What a real window
 // manager makes of them is window_manager_test's.
-#include "platform/message_box.h"
+#include "platform/ui/message_box.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the widget that has the focus, and a box that got the focus as its dialog opened, or by
 // Tab, has its text replaced by what is typed, and a number out of range becomes the nearest
 // one in range.
-#include "platform/number_box.h"
+#include "platform/ui/number_box.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "modal_driver.h"
-#include "platform/grid.h"
-#include "platform/grid_page_preview.h"
-#include "platform/grid_page_renderer.h"
-#include "platform/message_box.h"
-#include "platform/print_preview_dialog.h"
+#include "platform/grid/grid.h"
+#include "platform/print/grid_page_preview.h"
+#include "platform/print/grid_page_renderer.h"
+#include "platform/print/print_preview_dialog.h"
+#include "platform/ui/message_box.h"
 #include "sheet_window/sheet_layout.h"
 
 namespace {

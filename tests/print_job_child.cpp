@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/grid.h"
-#include "platform/grid_print.h"
-#include "platform/progress_dialog.h"
+#include "platform/grid/grid.h"
+#include "platform/print/grid_print.h"
+#include "platform/ui/progress_dialog.h"
 #include "sheet_window/sheet_layout.h"
 
 int main(int argc, char** argv) {

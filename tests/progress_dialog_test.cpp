@@ -1,5 +1,5 @@
 // The progress dialog of long tasks: when it shows, what it shows, and its 取消 button.
-#include "platform/progress_dialog.h"
+#include "platform/ui/progress_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
-#include "platform/application.h"
+#include "platform/ui/application.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/grid.h"
+#include "platform/grid/grid.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "generation/pool_building.h"
-#include "platform/controls.h"
-#include "platform/grid.h"
-#include "platform/grid_page_renderer.h"
-#include "platform/message_box.h"
+#include "platform/grid/grid.h"
+#include "platform/print/grid_page_renderer.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/message_box.h"
 #include "sheet_window/application_entry.h"
 #include "sheet_window/main_window.h"
 #include "sheet_window/sheet_layout.h"

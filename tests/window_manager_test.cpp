@@ -44,11 +44,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/grid_page_renderer.h"
-#include "platform/message_box.h"
-#include "platform/print_preview_dialog.h"
-#include "platform/progress_dialog.h"
+#include "platform/print/grid_page_renderer.h"
+#include "platform/print/print_preview_dialog.h"
+#include "platform/ui/application.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/progress_dialog.h"
 #include "sheet_window/application_entry.h"
 
 namespace {

@@ -1,0 +1,132 @@
+#include "platform/files/backup_file.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/files/file_copy.h"
+#include "platform/files/temporary_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The name of the attempt-th backup of the file: "班级(备份).xlsx", "班级(备份2).xlsx", ...
+std::string backup_name(const std::string& target_name, int attempt) {
+  const fs::path name(target_name);
+  const std::string mark = attempt == 1 ? "(备份)" : "(备份" + std::to_string(attempt) + ")";
+  return name.stem().string() + mark + name.extension().string();
+}
+
+// The folder of this application's backups in the user's data folder, made when missing;
+// empty when there is none.
+std::string data_backup_folder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  fs::path folder;
+  if (data != nullptr && fs::path(data).is_absolute())
+    folder = data;
+  else if (home != nullptr && fs::path(home).is_absolute())
+    folder = fs::path(home) / ".local" / "share";
+  else
+    return {};
+  for (const char* part : {"tabrino", "备份"}) {
+    folder /= part;
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  }
+  return folder.string();
+}
+
+std::string temporary_folder_path() {
+  std::error_code unknown;
+  const fs::path folder = fs::temp_directory_path(unknown);
+  return unknown ? "/tmp" : folder.string();
+}
+
+// Gives the complete copy its name, one that no file has yet.
+bool name_backup(temporary_file& copy, int folder_fd, const std::string& target_name,
+                 std::string& name) {
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    name = backup_name(target_name, attempt);
+    const int done = copy.named ? renameat2(folder_fd, fs::path(copy.path).filename().c_str(),
+                                            folder_fd, name.c_str(), RENAME_NOREPLACE)
+                                : linkat(AT_FDCWD, copy.path.c_str(), folder_fd, name.c_str(),
+                                         AT_SYMLINK_FOLLOW);
+    if (done == 0) {
+      copy.named = false;  // the name is the backup's now
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
+}
+
+// The backup in the folder open as folder_fd; error set when not made there.
+backup_file backup_in(int folder_fd, const std::string& folder, int from, off_t size, mode_t mode,
+                      const std::string& target_name) {
+  backup_file made;
+  // Written whole as an unnamed or hidden file first, so that its name never shows a part.
+  temporary_file copy = make_temporary_file(folder_fd, folder);
+  if (copy.fd < 0) {
+    made.error = copy.error;
+    return made;
+  }
+  if (copy_bytes(from, copy.fd, size) && fchmod(copy.fd, mode) == 0 && fsync(copy.fd) == 0 &&
+      name_backup(copy, folder_fd, target_name, made.name) && fsync(folder_fd) == 0) {
+    made.folder = folder;
+    made.fd = fcntl(copy.fd, F_DUPFD_CLOEXEC, 0);
+    made.folder_fd = fcntl(folder_fd, F_DUPFD_CLOEXEC, 0);
+  }
+  if (made.fd < 0 || made.folder_fd < 0) {
+    made.error = errno;
+    if (!made.folder.empty()) unlinkat(folder_fd, made.name.c_str(), 0);
+    keep_backup(made);
+  }
+  discard_temporary_file(copy);
+  return made;
+}
+
+}  // namespace
+
+std::string backup_file::path() const {
+  return (fs::path(folder) / name).string();
+}
+
+backup_file make_backup(int from, off_t size, mode_t mode, int beside_fd, const std::string& beside,
+                        const std::string& target_name) {
+  backup_file made;
+  made.error = EACCES;
+  if (beside_fd >= 0) {
+    made = backup_in(beside_fd, beside, from, size, mode & 0666, target_name);
+    if (made.fd >= 0) return made;
+  }
+  for (const std::string& folder : {data_backup_folder(), temporary_folder_path()}) {
+    if (folder.empty()) continue;
+    const int folder_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd < 0) {
+      made.error = errno;
+      continue;
+    }
+    made = backup_in(folder_fd, folder, from, size, 0600, target_name);
+    close(folder_fd);
+    if (made.fd >= 0) return made;
+  }
+  return made;
+}
+
+void remove_backup(backup_file& backup) {
+  if (backup.folder_fd >= 0) unlinkat(backup.folder_fd, backup.name.c_str(), 0);
+  keep_backup(backup);
+}
+
+void keep_backup(backup_file& backup) {
+  if (backup.fd >= 0) close(backup.fd);
+  if (backup.folder_fd >= 0) close(backup.folder_fd);
+  backup.fd = backup.folder_fd = -1;
+}
