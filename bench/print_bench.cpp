@@ -83,7 +83,7 @@ void BM_print_document(benchmark::State& state) {
           return progress.report(drawn, all);
         });
     if (document.end != document_end::whole) state.SkipWithError("no whole document");
-    bytes = document.pdf.size();
+    bytes = static_cast<qsizetype>(document.pdf.bytes().size());
   }
   state.counters["pages"] = pages;
   state.counters["pages_per_s"] =

@@ -1591,7 +1591,8 @@ TEST_F(NoTemporaryFolderAsRoot, PrintingNeedsNoTemporaryFolderAndLeavesNoFile) {
 }
 
 // The PDF engine does not say when a write fails: a document cut short, here by the limit of a
-// file's size, is found out and never reaches the queue.
+// file's size, is found out and never reaches the queue. The document could not be made, which
+// is no fault of the printer.
 TEST_F(QueueTest, ADocumentCutShortReachesNoQueue) {
   grid g;
   lay_out(g, 10000);
@@ -1601,9 +1602,9 @@ TEST_F(QueueTest, ADocumentCutShortReachesNoQueue) {
     when_modal_opens([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
     QPrinter printer(QPrinter::HighResolution);
     EXPECT_EQ(grid_print_on(g, printer, nullptr, nullptr, sheet_page_rows),
-              print_outcome::page_failed);
+              print_outcome::no_document);
   }
-  expect_one_error_box("打印表格出错,请检查打印设置或稍候重试!");
+  expect_one_error_box("打印文档无法生成:内存不足");
   expect_no_job_since(before);
 }
 

@@ -92,7 +92,7 @@ job_options print_job_options(const QPrinter& printer) {
   return options;
 }
 
-bool send_pdf_job(const QPrinter& printer, const QByteArray& pdf) {
+bool send_pdf_job(const QPrinter& printer, std::string_view pdf) {
   const destination d = destination_of(printer.printerName());
   const std::string& queue = d.queue;
   const std::string title = printer.docName().toStdString();
@@ -113,12 +113,12 @@ bool send_pdf_job(const QPrinter& printer, const QByteArray& pdf) {
   cupsFreeOptions(count, options);
   if (job <= 0) return false;
 
-  constexpr qsizetype chunk = 64 * 1024;
+  constexpr size_t chunk = 64 * 1024;
   bool whole = sent(
       cupsStartDocument(CUPS_HTTP_DEFAULT, queue.c_str(), job, title.c_str(), CUPS_FORMAT_PDF, 1));
-  for (qsizetype at = 0; whole && at < pdf.size(); at += chunk)
-    whole = sent(cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData() + at,
-                                      static_cast<size_t>(std::min(chunk, pdf.size() - at))));
+  for (size_t at = 0; whole && at < pdf.size(); at += chunk)
+    whole = sent(
+        cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.data() + at, std::min(chunk, pdf.size() - at)));
   // The document is only complete once the print system has answered its end.
   const ipp_status_t status = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.c_str());
   whole = whole && status <= IPP_STATUS_OK_EVENTS_COMPLETE;

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-class QByteArray;
 class QPrinter;
 class QString;
 
@@ -23,4 +23,4 @@ job_options print_job_options(const QPrinter& printer);
 // its options; what they leave open comes from the printer's lpoptions (an instance's own
 // options for "queue/instance"). False when the print system did not take the whole document; a job
 // that it had begun is then cancelled.
-bool send_pdf_job(const QPrinter& printer, const QByteArray& pdf);
+bool send_pdf_job(const QPrinter& printer, std::string_view pdf);

@@ -70,6 +70,10 @@ void print_error_box() {
   platform_error_box("错误", "打印表格出错,请检查打印设置或稍候重试!");
 }
 
+void no_document_box() {
+  platform_error_box("错误", "打印文档无法生成:内存不足");
+}
+
 // Hides, in every dialog that shows, the group of page range choices and the group of margin
 // fields; found by the names Qt gives them.
 class choices_filter : public QObject {
@@ -130,7 +134,11 @@ print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent, Q
     cmd_message_box("已取消打印", message_box_ok);
     return print_outcome::stopped;
   }
-  if (document.end != document_end::whole || !send_pdf_job(printer, document.pdf)) {
+  if (document.end == document_end::no_memory) {
+    no_document_box();
+    return print_outcome::no_document;
+  }
+  if (document.end != document_end::whole || !send_pdf_job(printer, document.pdf.bytes())) {
     print_error_box();
     return print_outcome::page_failed;
   }

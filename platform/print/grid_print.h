@@ -21,8 +21,17 @@ void grid_print_preview(const grid& g, QWidget* window = nullptr, int32_t rows_k
 // What became of one print, for the preview's own print button and for tests. cancelled is the
 // print dialog's; stopped is 取消 while the pages were drawn, before anything was sent.
 // page_failed is also a document that could not be made whole and a job that the print system
-// refused; no_room is margins that leave the table no room on the job's paper.
-enum class print_outcome { cancelled, no_printer, no_room, page_failed, stopped, printed };
+// refused; no_room is margins that leave the table no room on the job's paper; no_document is a
+// document that could not be made for lack of memory.
+enum class print_outcome {
+  cancelled,
+  no_printer,
+  no_room,
+  no_document,
+  page_failed,
+  stopped,
+  printed
+};
 // grid_print on a given printer; the dialog belongs to parent, and the job is named after
 // named_by's window (parent's when null).
 print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent,

@@ -10,17 +10,18 @@
 #include <cerrno>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/print/grid_page_renderer.h"
 #include "platform/print/pdf_check.h"
 
 namespace {
 
-// An unnamed file in memory: it needs no folder, and it goes with its descriptor, so with the
-// process however that ends.
+// An unnamed file in memory: it needs no folder, and it goes with its descriptor and its
+// mappings, so with the process however that ends.
 class memory_file {
  public:
-  memory_file() : fd_(::memfd_create("tabrino-print", MFD_CLOEXEC)) {}
+  memory_file() : fd_(::memfd_create("tabrino-print", MFD_CLOEXEC)), error_(fd_ < 0 ? errno : 0) {}
   ~memory_file() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -28,33 +29,77 @@ class memory_file {
   memory_file& operator=(const memory_file&) = delete;
 
   bool is_open() const { return fd_ >= 0; }
+  int open_error() const { return error_; }
   // A path that opens the same file again, for the PDF engine, which writes only to a path.
   QString path() const { return QStringLiteral("/proc/self/fd/%1").arg(fd_); }
 
-  std::optional<QByteArray> contents() const {
+  // The file's bytes as they are now, read-only; errno tells why when there are none.
+  std::optional<mapped_pdf> mapped() const {
     struct stat status {};
     if (::fstat(fd_, &status) != 0) return std::nullopt;
-    QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
-    for (qsizetype at = 0; at < bytes.size();) {
-      const ssize_t got = ::pread(fd_, bytes.data() + at, static_cast<size_t>(bytes.size() - at),
-                                  static_cast<off_t>(at));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return std::nullopt;
-      at += got;
+    if (status.st_size == 0) return mapped_pdf{};
+    const size_t size = static_cast<size_t>(status.st_size);
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd_, 0);
+    if (data == MAP_FAILED) return std::nullopt;
+    return mapped_pdf(data, size);
+  }
+
+  // Whether the file can grow no further for lack of room: of the memory that holds it, or of
+  // the size that the process's files may have. The PDF engine keeps its write errors to itself,
+  // so a document found cut is asked after them this way.
+  bool full() const {
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) return errno == ENOMEM;
+    static const char probe[64 * 1024] = {};
+    for (size_t at = 0; at < sizeof probe;) {
+      const ssize_t put = ::pwrite(fd_, probe + at, sizeof probe - at,
+                                   static_cast<off_t>(status.st_size) + static_cast<off_t>(at));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) return lack_of_room(errno);
+      at += static_cast<size_t>(put);
     }
-    return bytes;
+    return false;
+  }
+
+  static bool lack_of_room(int error) {
+    return error == ENOMEM || error == ENOSPC || error == EFBIG;
   }
 
  private:
   int fd_;
+  int error_;
 };
 
+// The end of a document that did not come out whole.
+print_document cut(const memory_file& file) {
+  return {file.full() ? document_end::no_memory : document_end::failed, {}};
+}
+
 }  // namespace
+
+mapped_pdf::~mapped_pdf() {
+  if (data_ != nullptr) ::munmap(const_cast<void*>(data_), size_);
+}
+
+mapped_pdf::mapped_pdf(mapped_pdf&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+mapped_pdf& mapped_pdf::operator=(mapped_pdf&& other) noexcept {
+  if (this != &other) {
+    if (data_ != nullptr) ::munmap(const_cast<void*>(data_), size_);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
 
 print_document draw_print_document(const QPrinter& printer, const grid& g,
                                    int32_t rows_kept_together, const page_progress& progress) {
   memory_file file;
-  if (!file.is_open()) return {};
+  if (!file.is_open())
+    return {memory_file::lack_of_room(file.open_error()) ? document_end::no_memory
+                                                         : document_end::failed,
+            {}};
   QPrinter pdf(QPrinter::HighResolution);
   pdf.setOutputFormat(QPrinter::PdfFormat);
   pdf.setOutputFileName(file.path());
@@ -67,20 +112,20 @@ print_document draw_print_document(const QPrinter& printer, const grid& g,
   const grid_page_plan plan = plan_grid_pages(g, pdf, process_print_margins(), rows_kept_together);
 
   QPainter painter;
-  if (!painter.begin(&pdf)) return {};
+  if (!painter.begin(&pdf)) return cut(file);
   for (int32_t page = 0; page < plan.page_count(); ++page) {
     if (!progress(page, plan.page_count())) {
       painter.end();
       return {document_end::stopped, {}};
     }
-    if (page > 0 && !pdf.newPage()) return {};
+    if (page > 0 && !pdf.newPage()) return cut(file);
     render_grid_page(painter, g, plan, page);
   }
   painter.end();
   // The PDF engine does not say when a write fails, so the document is judged by what it holds.
-  std::optional<QByteArray> bytes = file.contents();
-  if (!bytes ||
-      !pdf_is_whole(std::string_view(bytes->constData(), static_cast<size_t>(bytes->size()))))
-    return {};
-  return {document_end::whole, std::move(*bytes)};
+  std::optional<mapped_pdf> document = file.mapped();
+  if (!document)
+    return {memory_file::lack_of_room(errno) ? document_end::no_memory : document_end::failed, {}};
+  if (!pdf_is_whole(document->bytes())) return cut(file);
+  return {document_end::whole, std::move(*document)};
 }

@@ -2,9 +2,10 @@
 // printing needs no folder and leaves no file behind, whatever ends the program.
 #pragma once
 
-#include <QByteArray>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 class QPrinter;
 struct grid;
@@ -13,14 +14,32 @@ struct grid;
 // drawing.
 using page_progress = std::function<bool(int32_t drawn, int32_t pages)>;
 
-enum class document_end { whole, stopped, failed };
+// The bytes of a document in memory, mapped rather than copied so that the document is held
+// once; unmapped when this goes.
+class mapped_pdf {
+ public:
+  mapped_pdf() = default;
+  mapped_pdf(const void* data, size_t size) : data_(data), size_(size) {}
+  ~mapped_pdf();
+  mapped_pdf(mapped_pdf&& other) noexcept;
+  mapped_pdf& operator=(mapped_pdf&& other) noexcept;
+
+  std::string_view bytes() const { return {static_cast<const char*>(data_), size_}; }
+
+ private:
+  const void* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+// no_memory: the document could not be made for lack of memory (or of the file size that the
+// process may have); failed: it did not come out whole for another reason.
+enum class document_end { whole, stopped, no_memory, failed };
 struct print_document {
   document_end end = document_end::failed;
-  QByteArray pdf;  // the whole document; empty unless end is whole
+  mapped_pdf pdf;  // the whole document; empty unless end is whole
 };
 
 // The pages as the printer would print them (its paper, resolution, colour mode, document name
-// and creator), with the process's margins; rows_kept_together as for plan_grid_pages. A
-// document that did not come out whole is failed.
+// and creator), with the process's margins; rows_kept_together as for plan_grid_pages.
 print_document draw_print_document(const QPrinter& printer, const grid& g,
                                    int32_t rows_kept_together, const page_progress& progress);
