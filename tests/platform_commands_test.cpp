@@ -442,14 +442,17 @@ TEST(CmdRandomNumber, WideSpansRepeatForTheSameSeed) {
   EXPECT_NE(draw(42u), draw(43u));
 }
 
-// Spans of at most 32,768 values draw one 15-bit value each: these sequences were
-// recorded from that generator, and every seeded sheet depends on them staying so.
-TEST(CmdRandomNumber, NarrowSpansKeepTheirRecordedSequences) {
+// These sequences were recorded from the generator, and every seeded sheet depends on them
+// staying so. Spans of at most 32,768 values draw one 15-bit value each; wider spans join
+// 15-bit values and draw again past the last whole multiple, which the draws of a large pool
+// and the operands of wide ranges depend on.
+TEST(CmdRandomNumber, SpansKeepTheirRecordedSequences) {
   const struct {
     uint32_t seed;
     int32_t lo, hi;
     std::vector<int32_t> values;
   } rows[] = {
+      // narrow spans
       {1u, 0, 1, {1, 1, 0, 0, 1, 0, 0, 0}},
       {2u, 1, 6, {4, 3, 1, 6, 1, 1, 5, 2}},
       {3u, 0, 99, {48, 96, 94, 91, 31, 77, 2, 3}},
@@ -460,27 +463,7 @@ TEST(CmdRandomNumber, NarrowSpansKeepTheirRecordedSequences) {
       {8u, 100, 32867, {164, 28270, 411, 31203, 25935, 10543, 597, 8967}},
       {9u, 1, 90, {69, 32, 86, 79, 53, 60, 10, 1}},
       {20240601u, 1, 400, {269, 56, 225, 249, 181, 181, 215, 159}},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(std::to_string(row.seed) + ": " + std::to_string(row.lo) + ".." +
-                 std::to_string(row.hi));
-    cmd_set_random_seed(row.seed);
-    std::vector<int32_t> drawn;
-    for (std::size_t k = 0; k < row.values.size(); ++k) {
-      drawn.push_back(cmd_random_number(row.lo, row.hi));
-    }
-    EXPECT_EQ(drawn, row.values);
-  }
-}
-
-// Wider spans join 15-bit values and draw again past the last whole multiple: recorded
-// too, since the draws of a large pool and the operands of wide ranges depend on them.
-TEST(CmdRandomNumber, WideSpansKeepTheirRecordedSequences) {
-  const struct {
-    uint32_t seed;
-    int32_t lo, hi;
-    std::vector<int32_t> values;
-  } rows[] = {
+      // wide spans
       {11u, 0, 32768, {27574, 16622, 30981, 23020, 281, 24359}},
       {12u, 1, 400000, {128765, 239229, 278695, 277223, 215780, 56534}},
       {13u, 0, 100000, {70558, 90181, 47882, 43049, 65511, 5625}},
