@@ -61,7 +61,12 @@ std::string& skip_reason() {
 }
 
 // Starts a program; its output goes to log. Descriptors without close-on-exec stay open in it.
+// Between the fork and the exec the child only makes calls that are safe after a fork of a
+// process with threads: what needs memory is made before.
 pid_t spawn(const std::vector<std::string>& command, const std::string& log) {
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
   const pid_t parent = getpid();
   const pid_t child = fork();
   if (child != 0) return child;
@@ -75,9 +80,6 @@ pid_t spawn(const std::vector<std::string>& command, const std::string& log) {
   }
   const int null_in = open("/dev/null", O_RDONLY);
   if (null_in >= 0) dup2(null_in, STDIN_FILENO);
-  std::vector<char*> argv;
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
   execvp(argv[0], argv.data());
   _exit(127);
 }
