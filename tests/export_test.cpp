@@ -485,8 +485,15 @@ child_process::report ExportCommand::in_child(const std::string& body,
   return child_process::run_test("ExportChild.DISABLED_" + body, variables, after_start, command);
 }
 
-// Tests that mount file systems of their own or act as other users: root only.
-class ExportCommandAsRoot : public ExportCommand {};
+// Tests that mount file systems of their own or act as other users: root only. Without root
+// they skip here: the children that enter a mount namespace of their own would not even start.
+class ExportCommandAsRoot : public ExportCommand {
+ protected:
+  void SetUp() override {
+    ExportCommand::SetUp();
+    if (geteuid() != 0) GTEST_SKIP() << "private mounts and other users need root";
+  }
+};
 
 // The children's side: each runs in a process of its own, started by a test above or below,
 // and tells its parent what it saw.

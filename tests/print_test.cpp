@@ -188,8 +188,10 @@ class print_queue {
     if (text.empty()) return QFile::remove(root_.filePath(QStringLiteral("etc/lpoptions")));
     return write_file(QStringLiteral("etc/lpoptions"), text);
   }
+  // By full path, as lpadmin below.
   bool set_accepting(bool accepting) const {
-    return QProcess::execute(accepting ? "cupsaccept" : "cupsreject", {name()}) == 0;
+    return QProcess::execute(accepting ? "/usr/sbin/cupsaccept" : "/usr/sbin/cupsreject",
+                             {name()}) == 0;
   }
 
   // Stops the scheduler; its folder goes with this object.
@@ -368,10 +370,11 @@ class print_queue {
       return;
     }
     name_ = "tabrino_test";
-    // lpadmin warns that printer drivers are deprecated; the queue is made all the same.
-    if (quietly("lpadmin", {"-p", name(), "-E", "-v", "file://" + device_file(), "-P",
-                            root_.filePath("printer.ppd")}) != 0 ||
-        quietly("lpadmin", {"-d", name()}) != 0) {
+    // lpadmin warns that printer drivers are deprecated; the queue is made all the same. The
+    // administration tools are called by their full paths: an ordinary user's PATH has no sbin.
+    if (quietly("/usr/sbin/lpadmin", {"-p", name(), "-E", "-v", "file://" + device_file(), "-P",
+                                      root_.filePath("printer.ppd")}) != 0 ||
+        quietly("/usr/sbin/lpadmin", {"-d", name()}) != 0) {
       reason_ = "lpadmin could not make the queue " + name_;
       close();
       return;
