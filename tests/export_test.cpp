@@ -1127,6 +1127,30 @@ TEST_F(ExportCommand, AFolderFlushFailingAfterTheRenameStillReportsTheExport) {
   }
 }
 
+// A copy in place whose backup's folder then fails to be flushed (the tracer makes the second
+// flush, that folder's, fail) leaves no backup beside the file: one the file system cannot
+// flush (as some network file systems refuse) is kept as named, one that failed is given up
+// for a backup elsewhere; either is removed once the file is whole.
+TEST_F(ExportCommand, ABackupFolderFlushFailingLeavesNoBackupBehind) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
+  const fs::path first = folder / "h1.xlsx", second = folder / "h2.xlsx";
+  for (const char* error : {"EINVAL", "EIO"}) {
+    SCOPED_TRACE(error);
+    std::ofstream(first, std::ios::binary) << "an older file";
+    fs::create_hard_link(first, second);
+    const std::vector<std::string> tracer = {
+        "strace",      "-f",        "-qq",
+        "-o",          "/dev/null", "-e",
+        "trace=fsync", "-e",        std::string("inject=fsync:error=") + error + ":when=2"};
+    const child_process::report report = in_child("Export", export_of("marked", first), {}, tracer);
+    EXPECT_EQ(report.said, completed + "\n");
+    EXPECT_TRUE(holds_marked_sheet(second));
+    EXPECT_EQ(files(), (std::set<std::string>{"h1.xlsx", "h2.xlsx"}));
+    EXPECT_FALSE(fs::exists(scratch / "tabrino" / "备份" / "h1(备份).xlsx"));
+    for (const auto& e : fs::directory_iterator(folder)) fs::remove(e.path());
+  }
+}
+
 namespace {
 
 // The names in a folder other than the workbook's.

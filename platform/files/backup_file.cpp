@@ -67,6 +67,13 @@ bool name_backup(temporary_file& copy, int folder_fd, const std::string& target_
   return false;
 }
 
+// Flushes the folder so that the backup's name survives a power cut. A file system that has
+// no such flush (some network and FUSE ones refuse it) keeps its names its own way, so the
+// backup stands; any other failure leaves the name unsure, and the backup is made elsewhere.
+bool flush_backup_folder(int folder_fd) {
+  return fsync(folder_fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == ENOSYS;
+}
+
 // The backup in the folder open as folder_fd; error set when not made there.
 backup_file backup_in(int folder_fd, const std::string& folder, int from, off_t size, mode_t mode,
                       const std::string& target_name) {
@@ -77,15 +84,19 @@ backup_file backup_in(int folder_fd, const std::string& folder, int from, off_t 
     made.error = copy.error;
     return made;
   }
-  if (copy_bytes(from, copy.fd, size) && fchmod(copy.fd, mode) == 0 && fsync(copy.fd) == 0 &&
-      name_backup(copy, folder_fd, target_name, made.name) && fsync(folder_fd) == 0) {
-    made.folder = folder;
-    made.fd = fcntl(copy.fd, F_DUPFD_CLOEXEC, 0);
-    made.folder_fd = fcntl(folder_fd, F_DUPFD_CLOEXEC, 0);
+  bool named = false;
+  if (copy_bytes(from, copy.fd, size) && fchmod(copy.fd, mode) == 0 && fsync(copy.fd) == 0) {
+    named = name_backup(copy, folder_fd, target_name, made.name);
+    if (named && flush_backup_folder(folder_fd)) {
+      made.folder = folder;
+      made.fd = fcntl(copy.fd, F_DUPFD_CLOEXEC, 0);
+      made.folder_fd = fcntl(folder_fd, F_DUPFD_CLOEXEC, 0);
+    }
   }
   if (made.fd < 0 || made.folder_fd < 0) {
     made.error = errno;
-    if (!made.folder.empty()) unlinkat(folder_fd, made.name.c_str(), 0);
+    // Once named it is no longer the temporary file's to remove.
+    if (named) unlinkat(folder_fd, made.name.c_str(), 0);
     keep_backup(made);
   }
   discard_temporary_file(copy);
