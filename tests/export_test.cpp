@@ -1084,6 +1084,14 @@ TEST_F(ExportCommandAsRoot, ACopyInPlaceKilledPartWayLosesNoWorkbook) {
       const bool whole_old = now == old, whole_new = !whole_old && read_back(target.string()).ok;
       const bool backed_up = fs::exists(backup) && file_bytes(backup) == old;
       EXPECT_TRUE(whole_old || whole_new || backed_up) << "killed: " << killed;
+      struct stat kept {};
+      if (backed_up && r.backup_folder == shared && stat(backup.c_str(), &kept) == 0) {
+        // Beside the file, its user may read it: root gives it the file's owner, a member
+        // of the group (who may not) has it in the folder's group.
+        EXPECT_EQ(kept.st_uid, as_root ? getpwnam("daemon")->pw_uid : getpwnam("nobody")->pw_uid);
+        EXPECT_EQ(kept.st_gid, getgrnam("staff")->gr_gid);
+        EXPECT_EQ(kept.st_mode & 07777, r.file.file_mode);
+      }
       if (!killed) {
         EXPECT_EQ(report.said, completed + "\n");
         EXPECT_TRUE(whole_new);
