@@ -1091,6 +1091,14 @@ TEST_F(ExportCommandAsRoot, ACopyInPlaceKilledPartWayLosesNoWorkbook) {
       const bool whole_old = now == old, whole_new = !whole_old && read_back(target.string()).ok;
       const bool backed_up = fs::exists(backup) && file_bytes(backup) == old;
       EXPECT_TRUE(whole_old || whole_new || backed_up) << "killed: " << killed;
+      struct stat kept {};
+      if (backed_up && r.backup_folder == shared && stat(backup.c_str(), &kept) == 0) {
+        // Beside the file, its user may read it: root gives it the file's owner, a member
+        // of the group (who may not) has it in the folder's group.
+        EXPECT_EQ(kept.st_uid, as_root ? getpwnam("daemon")->pw_uid : getpwnam("nobody")->pw_uid);
+        EXPECT_EQ(kept.st_gid, getgrnam("staff")->gr_gid);
+        EXPECT_EQ(kept.st_mode & 07777, r.file.file_mode);
+      }
       if (!killed) {
         EXPECT_EQ(report.said, completed + "\n");
         EXPECT_TRUE(whole_new);
@@ -1131,6 +1139,30 @@ TEST_F(ExportCommand, AFolderFlushFailingAfterTheRenameStillReportsTheExport) {
     EXPECT_TRUE(holds_marked_sheet(target));
     EXPECT_EQ(files(), std::set<std::string>{"sheet.xlsx"});
     fs::remove(target);
+  }
+}
+
+// A copy in place whose backup's folder then fails to be flushed (the tracer makes the second
+// flush, that folder's, fail) leaves no backup beside the file: one the file system cannot
+// flush (as some network file systems refuse) is kept as named, one that failed is given up
+// for a backup elsewhere; either is removed once the file is whole.
+TEST_F(ExportCommand, ABackupFolderFlushFailingLeavesNoBackupBehind) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
+  const fs::path first = folder / "h1.xlsx", second = folder / "h2.xlsx";
+  for (const char* error : {"EINVAL", "EIO"}) {
+    SCOPED_TRACE(error);
+    std::ofstream(first, std::ios::binary) << "an older file";
+    fs::create_hard_link(first, second);
+    const std::vector<std::string> tracer = {
+        "strace",      "-f",        "-qq",
+        "-o",          "/dev/null", "-e",
+        "trace=fsync", "-e",        std::string("inject=fsync:error=") + error + ":when=2"};
+    const child_process::report report = in_child("Export", export_of("marked", first), {}, tracer);
+    EXPECT_EQ(report.said, completed + "\n");
+    EXPECT_TRUE(holds_marked_sheet(second));
+    EXPECT_EQ(files(), (std::set<std::string>{"h1.xlsx", "h2.xlsx"}));
+    EXPECT_FALSE(fs::exists(scratch / "tabrino" / "备份" / "h1(备份).xlsx"));
+    for (const auto& e : fs::directory_iterator(folder)) fs::remove(e.path());
   }
 }
 

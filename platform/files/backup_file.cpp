@@ -67,9 +67,24 @@ bool name_backup(temporary_file& copy, int folder_fd, const std::string& target_
   return false;
 }
 
+// Gives the copy beside the file the file's owner and group, so that the backup is the
+// user's as the file is, even when another (root) exports it. Where that is refused, the
+// file's group alone if it is one of the exporter's, else the copy stays the exporter's.
+void give_owner(int fd, const struct stat& of) {
+  if (fchown(fd, of.st_uid, of.st_gid) != 0) fchown(fd, static_cast<uid_t>(-1), of.st_gid);
+}
+
+// Flushes the folder so that the backup's name survives a power cut. A file system that has
+// no such flush (some network and FUSE ones refuse it) keeps its names its own way, so the
+// backup stands; any other failure leaves the name unsure, and the backup is made elsewhere.
+bool flush_backup_folder(int folder_fd) {
+  return fsync(folder_fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == ENOSYS;
+}
+
 // The backup in the folder open as folder_fd; error set when not made there.
-backup_file backup_in(int folder_fd, const std::string& folder, int from, off_t size, mode_t mode,
-                      const std::string& target_name) {
+// from is described by old; the backup is made old's in owner and group when owned is set.
+backup_file backup_in(int folder_fd, const std::string& folder, int from, const struct stat& old,
+                      mode_t mode, bool owned, const std::string& target_name) {
   backup_file made;
   // Written whole as an unnamed or hidden file first, so that its name never shows a part.
   temporary_file copy = make_temporary_file(folder_fd, folder);
@@ -77,15 +92,20 @@ backup_file backup_in(int folder_fd, const std::string& folder, int from, off_t 
     made.error = copy.error;
     return made;
   }
-  if (copy_bytes(from, copy.fd, size) && fchmod(copy.fd, mode) == 0 && fsync(copy.fd) == 0 &&
-      name_backup(copy, folder_fd, target_name, made.name) && fsync(folder_fd) == 0) {
-    made.folder = folder;
-    made.fd = fcntl(copy.fd, F_DUPFD_CLOEXEC, 0);
-    made.folder_fd = fcntl(folder_fd, F_DUPFD_CLOEXEC, 0);
+  bool named = false;
+  if (owned) give_owner(copy.fd, old);
+  if (copy_bytes(from, copy.fd, old.st_size) && fchmod(copy.fd, mode) == 0 && fsync(copy.fd) == 0) {
+    named = name_backup(copy, folder_fd, target_name, made.name);
+    if (named && flush_backup_folder(folder_fd)) {
+      made.folder = folder;
+      made.fd = fcntl(copy.fd, F_DUPFD_CLOEXEC, 0);
+      made.folder_fd = fcntl(folder_fd, F_DUPFD_CLOEXEC, 0);
+    }
   }
   if (made.fd < 0 || made.folder_fd < 0) {
     made.error = errno;
-    if (!made.folder.empty()) unlinkat(folder_fd, made.name.c_str(), 0);
+    // Once named it is no longer the temporary file's to remove.
+    if (named) unlinkat(folder_fd, made.name.c_str(), 0);
     keep_backup(made);
   }
   discard_temporary_file(copy);
@@ -98,12 +118,12 @@ std::string backup_file::path() const {
   return (fs::path(folder) / name).string();
 }
 
-backup_file make_backup(int from, off_t size, mode_t mode, int beside_fd, const std::string& beside,
+backup_file make_backup(int from, const struct stat& old, int beside_fd, const std::string& beside,
                         const std::string& target_name) {
   backup_file made;
   made.error = EACCES;
   if (beside_fd >= 0) {
-    made = backup_in(beside_fd, beside, from, size, mode & 0666, target_name);
+    made = backup_in(beside_fd, beside, from, old, old.st_mode & 0666, true, target_name);
     if (made.fd >= 0) return made;
   }
   for (const std::string& folder : {data_backup_folder(), temporary_folder_path()}) {
@@ -113,7 +133,7 @@ backup_file make_backup(int from, off_t size, mode_t mode, int beside_fd, const 
       made.error = errno;
       continue;
     }
-    made = backup_in(folder_fd, folder, from, size, 0600, target_name);
+    made = backup_in(folder_fd, folder, from, old, 0600, false, target_name);
     close(folder_fd);
     if (made.fd >= 0) return made;
   }

@@ -4,7 +4,7 @@
 // otherwise.
 #pragma once
 
-#include <sys/types.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -16,12 +16,12 @@ struct backup_file {
   std::string path() const;
 };
 
-// Copies the first size bytes of from into a new backup file of the file called
-// target_name: beside it, in the folder open as beside_fd (-1 when that folder takes no new
-// name), named as the file with "(备份)" added, and readable as the file is (mode);
-// otherwise in the user's data folder, or at last in the temporary folder, readable by the
-// user alone. On the disk, name and all, when it returns.
-backup_file make_backup(int from, off_t size, mode_t mode, int beside_fd, const std::string& beside,
+// Copies the content of from, the file called target_name (described by old), into a new
+// backup file: beside it, in the folder open as beside_fd (-1 when that folder takes no new
+// name), named as the file with "(备份)" added, with its owner and group where allowed and
+// readable as the file is; otherwise in the user's data folder, or at last in the temporary
+// folder, readable by the user alone. On the disk, name and all, when it returns.
+backup_file make_backup(int from, const struct stat& old, int beside_fd, const std::string& beside,
                         const std::string& target_name);
 // Removes the backup, which is no longer needed, and closes its folder.
 void remove_backup(backup_file& backup);

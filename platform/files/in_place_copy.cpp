@@ -19,8 +19,7 @@ std::string copy_with_backup(int new_version, off_t new_size, int target, const 
                              bool folder_takes_names) {
   // Without a whole copy of the old content on the disk the file is not touched: a failure
   // or kill part way would leave it neither old nor new.
-  backup_file backup = make_backup(target, old.st_size, old.st_mode & 07777,
-                                   folder_takes_names ? folder_fd : -1, folder, name);
+  backup_file backup = make_backup(target, old, folder_takes_names ? folder_fd : -1, folder, name);
   if (backup.fd < 0) return file_error_reason(backup.error);
   if (replace_content(new_version, target, new_size)) {
     remove_backup(backup);

@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <span>
@@ -153,7 +154,7 @@ bool names_library_temporary_file(std::string_view link, std::string_view folder
 // library's temporary files in the folder it was given is made a descriptor of /dev/null:
 // the space is freed, and that last write goes nowhere. Closed instead, the number would be
 // given to the next file the application opens, and the rows written into it. A file that
-// another thread opened meanwhile is not touched.
+// another thread opened meanwhile is not touched, unless it has the library's name and place.
 void disarm_lost_temporary_files(const std::set<int>& open_before, const std::string& folder) {
   char* resolved = realpath(folder.c_str(), nullptr);  // as the kernel shows it in the links
   if (resolved == nullptr) return;
@@ -308,8 +309,13 @@ xlsx_written write_library_xlsx(const excel_book& book, const std::string& path,
 }
 
 // The caller's own descriptor of the file at path was open before the write, so it stays.
+// One write at a time in the process: the clean-up after a failed one takes every library
+// file opened meanwhile in the folder for its own, and another export's live file there
+// must not be among them.
 xlsx_written write_xlsx(const excel_book& book, const std::string& path,
                         const std::string& temporary_folder) {
+  static std::mutex writing;
+  const std::lock_guard<std::mutex> one_at_a_time(writing);
   const std::set<int> open_before = open_descriptors();
   xlsx_written written = write_library_xlsx(book, path, temporary_folder);
   if (!written.failure.empty()) disarm_lost_temporary_files(open_before, temporary_folder);
