@@ -938,6 +938,36 @@ TEST_F(ExportCommand, AFileWithAnAccessListKeepsIt) {
   EXPECT_EQ(files(), std::set<std::string>{"class.xlsx"});
 }
 
+// A hard-linked file is copied in place, its old content kept in a backup beside it until the
+// copy is done. Killed during the copy (the tracer kills at the second write: the first into
+// the file), the backup that stays has the file's access list, so that no one gains a right
+// to the old content: the group's own entry stays read only.
+TEST_F(ExportCommand, ABackupKeepsTheFilesAccessList) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
+  const fs::path target = folder / "class.xlsx", backup = folder / "class(备份).xlsx";
+  const std::string old = old_workbook(target.string());
+  fs::create_hard_link(target, folder / "other-name.xlsx");
+  ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+  const std::string command =
+      "setfacl -m user:daemon:rw-,group::r--,mask::rw- '" + target.string() + "' 2>/dev/null";
+  if (std::system(command.c_str()) != 0) GTEST_SKIP() << "no access lists here";
+  const std::string before = access_list(target);
+  const std::vector<std::string> tracer = {"strace",
+                                           "-f",
+                                           "-qq",
+                                           "-o",
+                                           "/dev/null",
+                                           "-e",
+                                           "trace=pwrite64",
+                                           "-e",
+                                           "inject=pwrite64:signal=KILL:when=2"};
+  const child_process::report report = in_child("Export", export_of("big", target), {}, tracer);
+  EXPECT_EQ(report.said, "") << "the export was to be killed";
+  ASSERT_TRUE(fs::exists(backup));
+  EXPECT_EQ(file_bytes(backup), old);
+  EXPECT_EQ(access_list(backup), before);
+}
+
 // A device node stays the node it was: as root, exporting onto /dev/null must not replace it.
 TEST_F(ExportCommandAsRoot, ADeviceNodeIsLeftAlone) {
   if (geteuid() != 0) GTEST_SKIP() << "making a device node needs root";

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/files/file_attributes.h"
 #include "platform/files/file_copy.h"
 #include "platform/files/temporary_file.h"
 
@@ -93,7 +94,12 @@ backup_file backup_in(int folder_fd, const std::string& folder, int from, const 
     return made;
   }
   bool named = false;
-  if (owned) give_owner(copy.fd, old);
+  if (owned) {
+    give_owner(copy.fd, old);
+    // The file's access list and other attributes too, so that no one may read or write the
+    // backup who may not the file; where they cannot all be copied, the owner alone may.
+    if (!copy_extended_attributes(from, copy.fd)) mode &= 0600;
+  }
   if (copy_bytes(from, copy.fd, old.st_size) && fchmod(copy.fd, mode) == 0 && fsync(copy.fd) == 0) {
     named = name_backup(copy, folder_fd, target_name, made.name);
     if (named && flush_backup_folder(folder_fd)) {
