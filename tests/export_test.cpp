@@ -704,11 +704,43 @@ TEST_F(ExportCommand, AKilledExportLeavesTheOldFileOrTheNewOne) {
     }
     const std::string now = contents(folder, "sheet.xlsx", old);
     if (now == "sheet.xlsx (old)") continue;
+    if (now.rfind(".tabrino-export-", 0) == 0) {
+      // Killed between the new version's link under its hidden name and the rename over the
+      // file: the old file stands, and the next export removes that name.
+      EXPECT_EQ(now.substr(now.find(", ") + 2), "sheet.xlsx (old)");
+      EXPECT_EQ(in_child("Export", export_of("big", path)).said, completed + "\n");
+      EXPECT_EQ(contents(folder, "sheet.xlsx", old), "sheet.xlsx (new)");
+      continue;
+    }
     ASSERT_EQ(now, "sheet.xlsx (new)");
     const read_workbook read = read_back(path, true);
     ASSERT_TRUE(read.ok) << (read.sheets.empty() ? "" : read.sheets.back());
     EXPECT_EQ(read.rows, grid_prop_row_count(sheet_of_100000_questions()));
   }
+}
+
+// Killed just before the rename over the file (the tracer kills at the first rename), the
+// export leaves the old file whole and the new version under its hidden name, which the next
+// export removes.
+TEST_F(ExportCommand, AnExportKilledBeforeItsRenameIsCleanedUpByTheNext) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
+  const std::string path = path_of("sheet.xlsx");
+  const std::string old = old_workbook(path);
+  const std::vector<std::string> tracer = {"strace",
+                                           "-f",
+                                           "-qq",
+                                           "-o",
+                                           "/dev/null",
+                                           "-e",
+                                           "trace=renameat,renameat2,rename",
+                                           "-e",
+                                           "inject=renameat,renameat2,rename:signal=KILL"};
+  EXPECT_EQ(in_child("Export", export_of("big", path), {}, tracer).said, "");
+  const std::string now = contents(folder, "sheet.xlsx", old);
+  EXPECT_EQ(now.rfind(".tabrino-export-", 0), 0u) << now;
+  EXPECT_EQ(now.substr(now.find(", ") + 2), "sheet.xlsx (old)");
+  EXPECT_EQ(in_child("Export", export_of("big", path)).said, completed + "\n");
+  EXPECT_EQ(contents(folder, "sheet.xlsx", old), "sheet.xlsx (new)");
 }
 
 // The workbook goes into the file that the link names, and the link stays a link.
