@@ -62,6 +62,24 @@ std::string file_bytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+bool has_strace() {
+  return std::system("strace -V >/dev/null 2>&1") == 0;
+}
+
+// strace over a child and its threads, doing action (a signal or an error, and when) at the
+// given system calls.
+std::vector<std::string> tracer_at(const std::string& calls, const std::string& action) {
+  return {"strace",
+          "-f",
+          "-qq",
+          "-o",
+          "/dev/null",
+          "-e",
+          "trace=" + calls,
+          "-e",
+          "inject=" + calls + ":" + action};
+}
+
 std::string reference(int32_t row, int32_t column) {  // 1-based, upper case as readers show it
   std::string ref(1, static_cast<char>('A' + column - 1));
   ref += std::to_string(row);
@@ -723,18 +741,10 @@ TEST_F(ExportCommand, AKilledExportLeavesTheOldFileOrTheNewOne) {
 // export leaves the old file whole and the new version under its hidden name, which the next
 // export removes.
 TEST_F(ExportCommand, AnExportKilledBeforeItsRenameIsCleanedUpByTheNext) {
-  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
+  if (!has_strace()) GTEST_SKIP() << "needs strace";
   const std::string path = path_of("sheet.xlsx");
   const std::string old = old_workbook(path);
-  const std::vector<std::string> tracer = {"strace",
-                                           "-f",
-                                           "-qq",
-                                           "-o",
-                                           "/dev/null",
-                                           "-e",
-                                           "trace=renameat,renameat2,rename",
-                                           "-e",
-                                           "inject=renameat,renameat2,rename:signal=KILL"};
+  const std::vector<std::string> tracer = tracer_at("renameat,renameat2,rename", "signal=KILL");
   EXPECT_EQ(in_child("Export", export_of("big", path), {}, tracer).said, "");
   const std::string now = contents(folder, "sheet.xlsx", old);
   EXPECT_EQ(now.rfind(".tabrino-export-", 0), 0u) << now;
@@ -975,7 +985,7 @@ TEST_F(ExportCommand, AFileWithAnAccessListKeepsIt) {
 // the file), the backup that stays has the file's access list, so that no one gains a right
 // to the old content: the group's own entry stays read only.
 TEST_F(ExportCommand, ABackupKeepsTheFilesAccessList) {
-  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
+  if (!has_strace()) GTEST_SKIP() << "needs strace";
   const fs::path target = folder / "class.xlsx", backup = folder / "class(备份).xlsx";
   const std::string old = old_workbook(target.string());
   fs::create_hard_link(target, folder / "other-name.xlsx");
@@ -984,15 +994,7 @@ TEST_F(ExportCommand, ABackupKeepsTheFilesAccessList) {
       "setfacl -m user:daemon:rw-,group::r--,mask::rw- '" + target.string() + "' 2>/dev/null";
   if (std::system(command.c_str()) != 0) GTEST_SKIP() << "no access lists here";
   const std::string before = access_list(target);
-  const std::vector<std::string> tracer = {"strace",
-                                           "-f",
-                                           "-qq",
-                                           "-o",
-                                           "/dev/null",
-                                           "-e",
-                                           "trace=pwrite64",
-                                           "-e",
-                                           "inject=pwrite64:signal=KILL:when=2"};
+  const std::vector<std::string> tracer = tracer_at("pwrite64", "signal=KILL:when=2");
   const child_process::report report = in_child("Export", export_of("big", target), {}, tracer);
   EXPECT_EQ(report.said, "") << "the export was to be killed";
   ASSERT_TRUE(fs::exists(backup));
@@ -1106,7 +1108,7 @@ TEST_F(ExportCommandAsRoot, ACopyInPlaceThatFailsHalfWayRestoresTheOldFile) {
 // later export of the file keeps that backup.
 TEST_F(ExportCommandAsRoot, ACopyInPlaceKilledPartWayLosesNoWorkbook) {
   if (geteuid() != 0) GTEST_SKIP() << "files of other users need root";
-  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
+  if (!has_strace()) GTEST_SKIP() << "needs strace";
   const std::string old = old_workbook((base / "old.xlsx").string());
   ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
   // Beside the file where the folder takes a new name, else in the user's data folder,
@@ -1141,10 +1143,9 @@ TEST_F(ExportCommandAsRoot, ACopyInPlaceKilledPartWayLosesNoWorkbook) {
         GTEST_SKIP() << "needs the users daemon and nobody and the group staff";
       if (as_root) fs::create_hard_link(target, folder / "other-name.xlsx");
       std::vector<std::string> command = tracer;
-      for (const char* part :
-           {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=pwrite64", "-e"})
+      for (const std::string& part :
+           tracer_at("pwrite64", "signal=KILL:when=" + std::to_string(write)))
         command.push_back(part);
-      command.push_back("inject=pwrite64:signal=KILL:when=" + std::to_string(write));
       const child_process::report report =
           in_child("Export", export_of("big", target), {}, command);
       if (report.said.rfind(skip_mark, 0) == 0) GTEST_SKIP() << report.said;
@@ -1186,11 +1187,8 @@ TEST_F(ExportCommandAsRoot, ACopyInPlaceKilledPartWayLosesNoWorkbook) {
 // The new file is in place once renamed: a folder that then fails to be flushed (the tracer
 // makes the second flush, the folder's, fail) does not turn the export into a failure.
 TEST_F(ExportCommand, AFolderFlushFailingAfterTheRenameStillReportsTheExport) {
-  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
-  const std::vector<std::string> tracer = {
-      "strace",      "-f",        "-qq",
-      "-o",          "/dev/null", "-e",
-      "trace=fsync", "-e",        "inject=fsync:error=EIO:when=2"};
+  if (!has_strace()) GTEST_SKIP() << "needs strace";
+  const std::vector<std::string> tracer = tracer_at("fsync", "error=EIO:when=2");
   for (const bool exists : {false, true}) {
     SCOPED_TRACE(exists ? "over an older file" : "a new file");
     const fs::path target = folder / "sheet.xlsx";
@@ -1209,16 +1207,14 @@ TEST_F(ExportCommand, AFolderFlushFailingAfterTheRenameStillReportsTheExport) {
 // flush (as some network file systems refuse) is kept as named, one that failed is given up
 // for a backup elsewhere; either is removed once the file is whole.
 TEST_F(ExportCommand, ABackupFolderFlushFailingLeavesNoBackupBehind) {
-  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
+  if (!has_strace()) GTEST_SKIP() << "needs strace";
   const fs::path first = folder / "h1.xlsx", second = folder / "h2.xlsx";
   for (const char* error : {"EINVAL", "EIO"}) {
     SCOPED_TRACE(error);
     std::ofstream(first, std::ios::binary) << "an older file";
     fs::create_hard_link(first, second);
-    const std::vector<std::string> tracer = {
-        "strace",      "-f",        "-qq",
-        "-o",          "/dev/null", "-e",
-        "trace=fsync", "-e",        std::string("inject=fsync:error=") + error + ":when=2"};
+    const std::vector<std::string> tracer =
+        tracer_at("fsync", std::string("error=") + error + ":when=2");
     const child_process::report report = in_child("Export", export_of("marked", first), {}, tracer);
     EXPECT_EQ(report.said, completed + "\n");
     EXPECT_TRUE(holds_marked_sheet(second));
