@@ -3,6 +3,8 @@
 // products.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -17,6 +19,14 @@
 inline constexpr int32_t max_consecutive_rejections = 1'000'000;
 
 enum class operator_kind : uint8_t { none, add, sub, mul, div };
+
+// Room for the usual quotas of a pool up front; a huge quota grows as it fills, so settings
+// that give up early never ask for its whole size.
+inline std::size_t expected_size(std::size_t shares, int32_t count_per_operator) {
+  if (count_per_operator <= 0) return 0;
+  return std::min<std::size_t>(shares * static_cast<std::size_t>(count_per_operator),
+                               std::size_t{1} << 20);
+}
 
 inline operator_kind kind_of(std::string_view op) {
   if (op == "+") return operator_kind::add;

@@ -34,7 +34,6 @@ class question_builder {
   }
 
   std::string_view view() const { return {buffer_, static_cast<std::size_t>(end_ - buffer_)}; }
-  std::string str() const { return std::string(view()); }
 
   // Appends the text to the pool: a new entry that is then assigned the text, which takes
   // less than making the entry from it.

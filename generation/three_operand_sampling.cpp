@@ -16,11 +16,9 @@
 
 namespace {
 
-// The evaluator's value of the two-operand text a op b: the operation in double precision,
-// rounded to single precision. A sampled "÷" never has the divisor 0.
-float prefix_value(operator_kind kind, int32_t a, int32_t b) {
-  const double x = a;
-  const double y = b;
+// The evaluator's value of x op y: the operation in double precision, rounded to single
+// precision; -1 for none. A sampled "÷" never has the divisor 0.
+float operation_value(operator_kind kind, double x, double y) {
   switch (kind) {
     case operator_kind::add:
       return static_cast<float>(x + y);
@@ -55,7 +53,7 @@ class prefix {
   operator_kind kind() const {
     return static_cast<operator_kind>((bits_ >> (2 * operand_bits)) + 1);
   }
-  float value() const { return prefix_value(kind(), a(), b()); }
+  float value() const { return operation_value(kind(), a(), b()); }
 
  private:
   uint64_t bits_;
@@ -110,13 +108,6 @@ class staged_progress {
   progress_reporter reporter_;
   int64_t pool_total_;
 };
-
-// Room for the usual quotas up front, as the two-operand pool makes it.
-std::size_t expected_size(std::size_t shares, int32_t count_per_operator) {
-  if (count_per_operator <= 0) return 0;
-  return std::min<std::size_t>(shares * static_cast<std::size_t>(count_per_operator),
-                               std::size_t{1} << 20);
-}
 
 // The value of s×c as the text evaluator gives it: × and ÷ before + and -, the first
 // operation in double precision, the result rounded to single precision.
@@ -212,22 +203,11 @@ struct division_attempt {
   int32_t o;  // 0-based; -1 when c stayed 0 and the share ends
 };
 
-// The value of p÷x o c as the text evaluator gives it (x not 0).
-float division_candidate_value(const product& f, int32_t x, const std::string& o, int32_t c) {
+// The value of p÷x o c as the text evaluator gives it (x not 0); kind is o's.
+float division_candidate_value(const product& f, int32_t x, operator_kind kind,
+                               const std::string& o, int32_t c) {
   const double quotient = static_cast<double>(f.p()) / x;
-  const double third = c;
-  switch (kind_of(o)) {
-    case operator_kind::add:
-      return static_cast<float>(quotient + third);
-    case operator_kind::sub:
-      return static_cast<float>(quotient - third);
-    case operator_kind::mul:
-      return static_cast<float>(quotient * third);
-    case operator_kind::div:
-      return static_cast<float>(quotient / third);
-    case operator_kind::none:
-      break;
-  }
+  if (kind != operator_kind::none) return operation_value(kind, quotient, c);
   std::string e(question_builder().number(f.p()).text("÷").number(x).text(o).number(c).view());
   return evaluate_question(e, 3);
 }
@@ -244,6 +224,8 @@ void fill_division_share(question_pool& pool, const text_array& operators,
   const random_range operand(limits.operand_min, limits.operand_max);
   const random_range operator_index(1, static_cast<int32_t>(operators.size()));
   const product* const records = products.data();
+  std::vector<operator_kind> kinds;
+  for (const std::string& o : operators) kinds.push_back(kind_of(o));
   auto draw = [&](uint32_t& state, division_attempt& attempt) {
     attempt.product = index.draw(state) - 1;
     __builtin_prefetch(records + attempt.product);
@@ -271,7 +253,8 @@ void fill_division_share(question_pool& pool, const text_array& operators,
     const std::string& o = operators[static_cast<std::size_t>(attempt.o)];
     bool accepted = false;
     if (x != 0) {
-      const float v = division_candidate_value(f, x, o, attempt.c);
+      const float v =
+          division_candidate_value(f, x, kinds[static_cast<std::size_t>(attempt.o)], o, attempt.c);
       const double value = v;
       accepted = is_whole(value) && !(limits.zero_allowed_div == 0 && is_zero(value)) &&
                  in_answer_range(v, limits.answer_min, limits.answer_max);

@@ -46,12 +46,7 @@ bool sample_two_operand_questions(question_pool& pool, const text_array& operato
                                   const generator_limits& limits, int32_t count_per_operator,
                                   const generation_progress& progress) {
   pool.clear();
-  // Room for the usual quotas up front; a huge quota grows as it fills, so settings that
-  // give up early never ask for its whole size.
-  if (count_per_operator > 0) {
-    pool.reserve(std::min<size_t>(operators.size() * static_cast<size_t>(count_per_operator),
-                                  size_t{1} << 20));
-  }
+  pool.reserve(expected_size(operators.size(), count_per_operator));
   // Operands are whole 32-bit numbers: "%d" and "%.13g" give them the same digits.
   return sample_operand_pairs(
       operators, limits, count_per_operator, progress,
