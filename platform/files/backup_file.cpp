@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "platform/files/file_attributes.h"
 #include "platform/files/file_copy.h"
@@ -41,12 +42,6 @@ std::string data_backup_folder() {
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
   }
   return folder.string();
-}
-
-std::string temporary_folder_path() {
-  std::error_code unknown;
-  const fs::path folder = fs::temp_directory_path(unknown);
-  return unknown ? "/tmp" : folder.string();
 }
 
 // Gives the complete copy its name, one that no file has yet.
@@ -104,7 +99,7 @@ backup_file backup_in(int folder_fd, const std::string& folder, int from, const 
     named = name_backup(copy, folder_fd, target_name, made.name);
     if (named && flush_backup_folder(folder_fd)) {
       made.folder = folder;
-      made.fd = fcntl(copy.fd, F_DUPFD_CLOEXEC, 0);
+      made.fd = std::exchange(copy.fd, -1);
       made.folder_fd = fcntl(folder_fd, F_DUPFD_CLOEXEC, 0);
     }
   }

@@ -41,12 +41,6 @@ mode_t new_file_mode() {
   return 0666 & ~current_umask();
 }
 
-std::string system_temporary_folder() {
-  std::error_code unknown;
-  const fs::path folder = fs::temp_directory_path(unknown);
-  return unknown ? "/tmp" : folder.string();
-}
-
 }  // namespace
 
 file_replacement::file_replacement(std::string_view target, writer_file_name_check writer_file)
@@ -117,28 +111,30 @@ bool file_replacement::open_folder() {
 // In the target's folder, or where that takes no new file but the file may be written, in
 // the system's temporary folder.
 bool file_replacement::make_new_version() {
-  remove_abandoned_temporary_files(folder_fd_, writer_file_);
-  new_version_ = make_temporary_file(folder_fd_, folder_);
-  if (new_version_.fd < 0 && target_exists_ &&
-      (new_version_.error == EACCES || new_version_.error == EPERM))
+  if (make_new_version_in(folder_fd_, folder_)) return true;
+  if (target_exists_ && (new_version_.error == EACCES || new_version_.error == EPERM))
     return make_new_version_elsewhere();
-  if (new_version_.fd >= 0) return true;
   failure_ = file_error_reason(new_version_.error);
   return false;
+}
+
+// After clearing what killed exports left there; new_version_.error says why not made.
+bool file_replacement::make_new_version_in(int folder_fd, const std::string& folder) {
+  remove_abandoned_temporary_files(folder_fd, writer_file_);
+  new_version_ = make_temporary_file(folder_fd, folder);
+  return new_version_.fd >= 0;
 }
 
 // The new version is written and checked in the system's temporary folder, then copied.
 bool file_replacement::make_new_version_elsewhere() {
   only_in_place_ = true;
-  temporary_folder_ = system_temporary_folder();
+  temporary_folder_ = temporary_folder_path();
   temporary_folder_fd_ = open(temporary_folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (temporary_folder_fd_ < 0) {
     failure_ = file_error_reason(errno);
     return false;
   }
-  remove_abandoned_temporary_files(temporary_folder_fd_, writer_file_);
-  new_version_ = make_temporary_file(temporary_folder_fd_, temporary_folder_);
-  if (new_version_.fd >= 0) return true;
+  if (make_new_version_in(temporary_folder_fd_, temporary_folder_)) return true;
   failure_ = file_error_reason(new_version_.error);
   return false;
 }

@@ -44,6 +44,7 @@ class file_replacement {
   bool open_folder();
   bool make_new_version();
   bool make_new_version_elsewhere();
+  bool make_new_version_in(int folder_fd, const std::string& folder);
   bool make_writer_folder();
 
   // Whether a new file can stand for the old one (described by old), made the same as it

@@ -66,6 +66,12 @@ void remove_writer_folder(int parent_fd, const char* name, writer_file_name_chec
 
 }  // namespace
 
+std::string temporary_folder_path() {
+  std::error_code unknown;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(unknown);
+  return unknown ? "/tmp" : folder.string();
+}
+
 std::string temporary_file_name() {
   static std::mt19937 engine{std::random_device{}()};
   static constexpr char letters[] =

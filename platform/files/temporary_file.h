@@ -14,6 +14,9 @@ struct temporary_file {
   int error = 0;       // why not made
 };
 
+// The system's temporary folder: TMPDIR where set, else /tmp.
+std::string temporary_folder_path();
+
 // Made in the folder (open as folder_fd, named folder).
 temporary_file make_temporary_file(int folder_fd, const std::string& folder);
 // A new name of the same pattern, for giving an unnamed temporary file a name.

@@ -58,11 +58,11 @@ void for_current_range(excel_workbook& workbook, Change change) {
 }
 
 // Excel reads a value typed into a cell that is not text-formatted as a number when it is one.
-bool is_number(const std::string& text) {
+bool is_number(const char* start) {
+  const std::string_view text(start);
   if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())) ||
       std::isspace(static_cast<unsigned char>(text.back())))
     return false;
-  const char* start = text.c_str();
   char* end = nullptr;
   const double number = std::strtod(start, &end);
   if (end != start + text.size() || number - number != 0) return false;
@@ -177,7 +177,8 @@ void excel_wb_prop_cell_value(excel_workbook& workbook, std::string_view value) 
     cell.value = text;
     cell.as_number = false;
     if (book_number_format(book, cell) == "@") return;
-    if (!number) number = is_number(std::string(value));
+    // The text as stored, which the writer reads again.
+    if (!number) number = is_number(book_text(book, cell));
     cell.as_number = *number;
   });
 }

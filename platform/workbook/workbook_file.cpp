@@ -99,7 +99,7 @@ bool write_cell(lxw_worksheet* sheet, int32_t row, int32_t column, const excel_b
 // Why libxlsxwriter's close failed. errno still holds the cause of a failed file or zip
 // operation when the call returns.
 std::string close_failure(lxw_error error, int cause) {
-  if (error == LXW_ERROR_MEMORY_MALLOC_FAILED) return "内存不足";
+  if (error == LXW_ERROR_MEMORY_MALLOC_FAILED) return file_error_reason(ENOMEM);
   if (error >= LXW_ERROR_CREATING_XLSX_FILE && error <= LXW_ERROR_ZIP_CLOSE && cause != 0)
     return file_error_reason(cause);
   // The library's own text is English: the user gets its number to pass on.
@@ -194,14 +194,14 @@ library_workbook open_library_workbook(const std::string& path,
   options.constant_memory = LXW_TRUE;
   options.tmpdir = const_cast<char*>(temporary_folder.c_str());
   lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
-  if (workbook == nullptr) return {nullptr, nullptr, "内存不足"};
+  if (workbook == nullptr) return {nullptr, nullptr, file_error_reason(ENOMEM)};
   errno = 0;
   lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
   if (sheet == nullptr) {
     // Its temporary file could not be made.
     const int cause = errno;
     workbook_close(workbook);
-    return {nullptr, nullptr, cause != 0 ? file_error_reason(cause) : "内存不足"};
+    return {nullptr, nullptr, file_error_reason(cause != 0 ? cause : ENOMEM)};
   }
   return {workbook, sheet, {}};
 }

@@ -55,8 +55,6 @@ std::string root_name(std::string_view head) {
   return {};
 }
 
-// Counts the worksheet's row elements and checks that their numbers rise. Fed the inflated
-// text piece by piece; a token cut at the end of a piece is looked at with the next one.
 // Where needle first appears in text from offset at, or npos. glibc's memmem skips ahead
 // where string_view::find stops at every '<' of the XML.
 size_t find_from(std::string_view text, size_t at, std::string_view needle) {
@@ -66,6 +64,8 @@ size_t find_from(std::string_view text, size_t at, std::string_view needle) {
                           : static_cast<size_t>(static_cast<const char*>(found) - text.data());
 }
 
+// Counts the worksheet's row elements and checks that their numbers rise. Fed the inflated
+// text piece by piece; a token cut at the end of a piece is looked at with the next one.
 class row_scan {
  public:
   static constexpr size_t longest_token = 32;  // "<row r=\"1048576\"", with room
@@ -80,9 +80,9 @@ class row_scan {
       size_t i = at + start.size();
       while (i < text.size() && text[i] >= '0' && text[i] <= '9' && number < (1 << 24))
         number = number * 10 + (text[i++] - '0');
-      if (number <= last_) rising_ = false;
-      last_ = number;
-      ++rows_;
+      if (number <= last) rising = false;
+      last = number;
+      ++rows;
       at = i;
       next = std::max(next, i);
     }
@@ -91,8 +91,8 @@ class row_scan {
   // The text moved so that offset from is now 0.
   void moved(size_t from) { scanned_from_ = scanned_from_ > from ? scanned_from_ - from : 0; }
 
-  int64_t rows_ = 0, last_ = 0;
-  bool rising_ = true;
+  int64_t rows = 0, last = 0;
+  bool rising = true;
 
  private:
   size_t scanned_from_ = 0;
@@ -219,11 +219,11 @@ std::optional<std::string> ending_problem(const entry& e, std::string_view head,
   return std::nullopt;
 }
 
-std::optional<std::string> rows_problem(const row_scan& rows, const xlsx_expectation& expected) {
-  if (rows.rows_ == expected.sheet_rows && rows.last_ == expected.last_row && rows.rising_)
+std::optional<std::string> rows_problem(const row_scan& scan, const xlsx_expectation& expected) {
+  if (scan.rows == expected.sheet_rows && scan.last == expected.last_row && scan.rising)
     return std::nullopt;
-  return std::string(sheet_part) + ": " + std::to_string(rows.rows_) + " rows up to " +
-         std::to_string(rows.last_) + ", expected " + std::to_string(expected.sheet_rows) +
+  return std::string(sheet_part) + ": " + std::to_string(scan.rows) + " rows up to " +
+         std::to_string(scan.last) + ", expected " + std::to_string(expected.sheet_rows) +
          " up to " + std::to_string(expected.last_row);
 }
 
