@@ -282,13 +282,18 @@ void render_grid_page(QPainter& painter, const grid& g, const grid_page_plan& pl
   draw_footer(painter, plan, page);
 }
 
-render_result render_grid(QPrinter& printer, const grid& g, int32_t rows_kept_together) {
+render_result render_grid(QPrinter& printer, const grid& g, int32_t rows_kept_together,
+                          const page_progress& progress) {
   prepare_printer(printer);
   const grid_page_plan plan =
       plan_grid_pages(g, printer, process_print_margins(), rows_kept_together);
   QPainter painter;
   if (!painter.begin(&printer)) return render_result::no_device;
   for (int32_t page = 0; page < plan.page_count(); ++page) {
+    if (progress && !progress(page, plan.page_count())) {
+      painter.end();
+      return render_result::stopped;
+    }
     if (page > 0 && !printer.newPage()) {
       printer.abort();
       return render_result::page_failed;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -58,6 +59,12 @@ int64_t grid_pages_drawn();
 // table's top, for its footer and its tallest row at the scale that the width gives the table.
 bool margins_leave_room(const grid& g, const QPrinter& printer, const print_margins& m);
 
-enum class render_result { done, no_device, page_failed };
-// Every page in order on a printer that no painter is active on yet.
-render_result render_grid(QPrinter& printer, const grid& g, int32_t rows_kept_together = 0);
+// Called before each page with the pages drawn so far and the pages in all; false stops the
+// drawing.
+using page_progress = std::function<bool(int32_t drawn, int32_t pages)>;
+
+enum class render_result { done, no_device, page_failed, stopped };
+// Every page in order on a printer that no painter is active on yet, until progress, where
+// given, says to stop.
+render_result render_grid(QPrinter& printer, const grid& g, int32_t rows_kept_together = 0,
+                          const page_progress& progress = {});

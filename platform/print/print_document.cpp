@@ -70,6 +70,11 @@ class memory_file {
   int error_;
 };
 
+// The end of a document that could not be made for the error.
+print_document unmade(int error) {
+  return {memory_file::lack_of_room(error) ? document_end::no_memory : document_end::failed, {}};
+}
+
 // The end of a document that did not come out whole.
 print_document cut(const memory_file& file) {
   return {file.full() ? document_end::no_memory : document_end::failed, {}};
@@ -96,10 +101,7 @@ mapped_pdf& mapped_pdf::operator=(mapped_pdf&& other) noexcept {
 print_document draw_print_document(const QPrinter& printer, const grid& g,
                                    int32_t rows_kept_together, const page_progress& progress) {
   memory_file file;
-  if (!file.is_open())
-    return {memory_file::lack_of_room(file.open_error()) ? document_end::no_memory
-                                                         : document_end::failed,
-            {}};
+  if (!file.is_open()) return unmade(file.open_error());
   QPrinter pdf(QPrinter::HighResolution);
   pdf.setOutputFormat(QPrinter::PdfFormat);
   pdf.setOutputFileName(file.path());
@@ -108,24 +110,18 @@ print_document draw_print_document(const QPrinter& printer, const grid& g,
   pdf.setColorMode(printer.colorMode());
   pdf.setDocName(printer.docName());
   pdf.setCreator(printer.creator());
-  prepare_printer(pdf);
-  const grid_page_plan plan = plan_grid_pages(g, pdf, process_print_margins(), rows_kept_together);
-
-  QPainter painter;
-  if (!painter.begin(&pdf)) return cut(file);
-  for (int32_t page = 0; page < plan.page_count(); ++page) {
-    if (!progress(page, plan.page_count())) {
-      painter.end();
+  switch (render_grid(pdf, g, rows_kept_together, progress)) {
+    case render_result::done:
+      break;
+    case render_result::stopped:
       return {document_end::stopped, {}};
-    }
-    if (page > 0 && !pdf.newPage()) return cut(file);
-    render_grid_page(painter, g, plan, page);
+    case render_result::no_device:
+    case render_result::page_failed:
+      return cut(file);
   }
-  painter.end();
   // The PDF engine does not say when a write fails, so the document is judged by what it holds.
   std::optional<mapped_pdf> document = file.mapped();
-  if (!document)
-    return {memory_file::lack_of_room(errno) ? document_end::no_memory : document_end::failed, {}};
+  if (!document) return unmade(errno);
   if (!pdf_is_whole(document->bytes())) return cut(file);
   return {document_end::whole, std::move(*document)};
 }

@@ -4,15 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
+
+#include "platform/print/grid_page_renderer.h"
 
 class QPrinter;
 struct grid;
-
-// Called before each page with the pages drawn so far and the pages in all; false stops the
-// drawing.
-using page_progress = std::function<bool(int32_t drawn, int32_t pages)>;
 
 // The bytes of a document in memory, mapped rather than copied so that the document is held
 // once; unmapped when this goes.
