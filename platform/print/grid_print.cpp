@@ -14,6 +14,7 @@
 #include "platform/print/grid_page_renderer.h"
 #include "platform/print/print_document.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/modal_window.h"
 #include "platform/ui/progress_dialog.h"
 
 namespace {
@@ -147,6 +148,6 @@ print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent, Q
 
 void grid_print(const grid& g, QWidget* window, int32_t rows_kept_together) {
   QPrinter printer(QPrinter::HighResolution);
-  grid_print_on(g, printer, window != nullptr ? window : QApplication::activeWindow(), nullptr,
+  grid_print_on(g, printer, window != nullptr ? window : modal_owner(), nullptr,
                 rows_kept_together);
 }

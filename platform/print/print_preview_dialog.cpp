@@ -1,6 +1,5 @@
 #include "platform/print/print_preview_dialog.h"
 
-#include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -209,7 +208,6 @@ std::optional<print_margins> ask_margins(QWidget* parent, const print_margins& c
 }
 
 void grid_print_preview(const grid& g, QWidget* window, int32_t rows_kept_together) {
-  PrintPreviewDialog dialog(g, window != nullptr ? window : QApplication::activeWindow(),
-                            rows_kept_together);
+  PrintPreviewDialog dialog(g, window != nullptr ? window : modal_owner(), rows_kept_together);
   dialog.exec();
 }

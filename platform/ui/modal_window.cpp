@@ -13,6 +13,13 @@
 
 namespace {
 
+// Fixes the window's size at its present size, widened where its caption needs more room.
+void fix_modal_size(QWidget& window) {
+  const QSize now = window.size().expandedTo(window.minimumSizeHint());
+  window.setFixedSize(std::max(now.width(), caption_fitting_width(window.windowTitle())),
+                      now.height());
+}
+
 // Fixes the size of a modal window as it is shown, before the window manager maps it: the
 // toolkit has sized it to its contents by then.
 class fixed_on_show : public QObject {
@@ -55,12 +62,6 @@ void prepare_modal_window(QDialog& dialog) {
   static QPointer<fixed_on_show> filter;
   if (filter.isNull()) filter = new fixed_on_show(QCoreApplication::instance());
   dialog.installEventFilter(filter);
-}
-
-void fix_modal_size(QWidget& window) {
-  const QSize now = window.size().expandedTo(window.minimumSizeHint());
-  window.setFixedSize(std::max(now.width(), caption_fitting_width(window.windowTitle())),
-                      now.height());
 }
 
 int caption_fitting_width(const QString& caption) {

@@ -16,9 +16,6 @@ QWidget* modal_owner();
 // wide enough for its caption.
 void prepare_modal_window(QDialog& dialog);
 
-// Fixes the window's size at its present size, widened where its caption needs more room.
-void fix_modal_size(QWidget& window);
-
 // The least width of a window whose title bar shows the caption whole: the caption in the
 // title font, and room for the window's icon and the buttons of a title bar on both sides,
 // since a window manager keeps the caption centred between them.
