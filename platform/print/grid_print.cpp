@@ -109,8 +109,16 @@ void margins_no_room_box() {
   platform_error_box("错误", "页边距太大,纸上已放不下表格,请减小页边距!");
 }
 
+bool paper_leaves_room(const grid& g, QPrinter& printer, const QPageLayout& previous) {
+  if (margins_leave_room(g, printer, process_print_margins())) return true;
+  printer.setPageLayout(previous);
+  margins_no_room_box();
+  return false;
+}
+
 print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent, QWidget* named_by,
                             int32_t rows_kept_together) {
+  const QPageLayout previous = printer.pageLayout();
   if (!print_dialog_accepted(printer, parent)) return print_outcome::cancelled;
   if (!has_printer(printer)) {
     printer_error_box();
@@ -119,10 +127,7 @@ print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent, Q
   // The paper is the one chosen in the dialog or the printer's own, which the preview may not
   // have shown.
   prepare_printer(printer);
-  if (!margins_leave_room(g, printer, process_print_margins())) {
-    margins_no_room_box();
-    return print_outcome::no_room;
-  }
+  if (!paper_leaves_room(g, printer, previous)) return print_outcome::no_room;
   if (!queue_accepts_jobs(printer.printerName())) {
     print_error_box();
     return print_outcome::page_failed;

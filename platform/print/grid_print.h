@@ -5,6 +5,7 @@
 #include <memory>
 
 class QObject;
+class QPageLayout;
 class QPrinter;
 class QWidget;
 struct grid;
@@ -40,6 +41,9 @@ print_outcome grid_print_on(const grid& g, QPrinter& printer, QWidget* parent,
 void printer_error_box();
 // The error box of margins that leave the table no room on the paper.
 void margins_no_room_box();
+// Whether the margins leave the table room on the printer's paper; where not, says so and puts
+// back the paper that the printer had before (previous), so that a refused paper is not kept.
+bool paper_leaves_room(const grid& g, QPrinter& printer, const QPageLayout& previous);
 
 // While one lives, the print dialogs that open (the print dialog, its printer properties and the
 // page set-up) offer no page range or selection, since every page prints, and no margin fields,

@@ -100,11 +100,7 @@ void PrintPreviewDialog::show_page(int page) {
 }
 
 void PrintPreviewDialog::print_sheet() {
-  // A paper that the margins were refused on is not kept, as in the page set-up.
-  const QPageLayout previous = printer_.pageLayout();
-  if (grid_print_on(grid_, printer_, this, parentWidget(), rows_kept_together_) ==
-      print_outcome::no_room)
-    printer_.setPageLayout(previous);
+  grid_print_on(grid_, printer_, this, parentWidget(), rows_kept_together_);
   preview_->update_pages();
   update_indicator();
 }
@@ -121,10 +117,7 @@ void PrintPreviewDialog::page_setup() {
   QPageSetupDialog dialog(&printer_, this);
   if (dialog.exec() == QDialog::Accepted) {
     // A smaller or turned paper can leave the margins no room: then the previous paper stays.
-    if (!margins_leave_room(grid_, printer_, process_print_margins())) {
-      printer_.setPageLayout(previous);
-      margins_no_room_box();
-    }
+    paper_leaves_room(grid_, printer_, previous);
     preview_->update_pages();
   }
   update_indicator();
